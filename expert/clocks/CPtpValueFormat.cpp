@@ -1,0 +1,107 @@
+#include "expert/clocks/CPtpValueFormat.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/CodePage.h"
+
+namespace {
+
+void appendAscii(std::u16string& target, const char* text) {
+    for (; *text != '\0'; ++text) {
+        target.push_back(static_cast<char16_t>(*text));
+    }
+}
+
+}  // namespace
+
+std::u16string CPtpValueFormat::hexOctets(const std::uint8_t* octets, std::size_t count,
+                                          char separator) {
+    std::u16string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, "%.2X", octets[i]);
+        if (i != 0) {
+            text.push_back(static_cast<char16_t>(separator));
+        }
+        appendAscii(text, digits);
+    }
+    return text;
+}
+
+std::u16string CPtpValueFormat::dottedIPv4(const std::uint8_t* octets) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", octets[0], octets[1], octets[2], octets[3]);
+    std::u16string result;
+    appendAscii(result, text);
+    return result;
+}
+
+std::u16string CPtpValueFormat::portIdentity(const nQVPTP000::tPortIdentity& port) {
+    const nQVPTP000::tClockIdentity identity = port.getClockIdentity();
+    std::u16string text = hexOctets(identity.getOctets(), nQVPTP000::tClockIdentity::kSize, '-');
+    appendAscii(text, (":" + std::to_string(port.getPortNumber())).c_str());
+    return text;
+}
+
+std::optional<nQVPTPMGMT000::tClockKey> CPtpValueFormat::clockKeyOf(std::u16string_view name) {
+    // Only ASCII can belong to a name; anything else stops the scan where it stands.
+    std::string narrow;
+    for (const char16_t unit : name) {
+        narrow.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+    }
+    unsigned fields[8] = {};
+    int port = 0;
+    const int converted =
+        std::sscanf(narrow.c_str(), "%X-%X-%X-%X-%X-%X-%X-%X:%d", &fields[0], &fields[1],
+                    &fields[2], &fields[3], &fields[4], &fields[5], &fields[6], &fields[7], &port);
+    if (converted != 9) {
+        return std::nullopt;
+    }
+    nQVPTPMGMT000::tClockKey key{};
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (fields[i] > 0xFF) {
+            return std::nullopt;
+        }
+        key[i] = static_cast<std::uint8_t>(fields[i]);
+    }
+    const auto portNumber = static_cast<std::uint16_t>(port);
+    key[8] = static_cast<std::uint8_t>(portNumber >> 8);
+    key[9] = static_cast<std::uint8_t>(portNumber & 0xFF);
+    return key;
+}
+
+kxSysAttrTimestampUTC CPtpValueFormat::hostTimeOf(const nQVPTP000::tTimestamp& time) {
+    // PTP seconds have 48 bits: the sum always fits.
+    return {0, static_cast<std::int64_t>(time.getSeconds()) + kSecondsFrom1904To1970};
+}
+
+std::optional<nQVPTP000::tTimestamp> CPtpValueFormat::ptpTimeOf(const kxSysAttrTimestampUTC& time) {
+    const auto seconds = static_cast<std::uint64_t>(time.seconds);
+    if (seconds < static_cast<std::uint64_t>(kSecondsFrom1904To1970)) {
+        return std::nullopt;
+    }
+    return nQVPTP000::tTimestamp(seconds - kSecondsFrom1904To1970, 0);
+}
+
+double CPtpValueFormat::nanosecondsOf(const nQVPTP000::tTimeInterval& interval) {
+    return static_cast<double>(interval.getScaledNanoseconds() / 65536);
+}
+
+double CPtpValueFormat::varianceOf(std::uint16_t scaledLogVariance) {
+    return std::ldexp(1.0, scaledLogVariance);
+}
+
+std::u16string CPtpValueFormat::clockText(std::string_view text) {
+    try {
+        return qv::dsc::AnsiToWide(text, "");
+    } catch (...) {
+        // Not valid in the host's character set: keep what ASCII there is.
+        std::u16string result;
+        for (const char octet : text) {
+            const auto unit = static_cast<unsigned char>(octet);
+            result.push_back(unit < 0x80 ? static_cast<char16_t>(unit) : u'\uFFFD');
+        }
+        return result;
+    }
+}
