@@ -123,6 +123,21 @@ test('one clock, reached by keyboard: its data sets and a chart with points', {s
   await shot(page, 'clock.png', false);
 });
 
+// 200 % zoom of a 1280 px window lays the page out in 640 CSS pixels: the page must not
+// scroll sideways there (wide tables scroll inside their own box).
+test('readable at 200 % zoom: no view scrolls sideways', {skip: readOnly}, async () => {
+  for (const [hash, ready] of [['', '#clocks tbody tr'], ['#/hierarchy', '.tree li'],
+    ['#/clock/' + encodeURIComponent(follower), '#groups caption']]) {
+    page = await open(hash);
+    await page.setViewportSize({width: 640, height: 960});
+    await page.locator(ready).first().waitFor();
+    const overflow = await page.evaluate(() =>
+      document.documentElement.scrollWidth - document.documentElement.clientWidth);
+    assert.ok(overflow <= 0, `${hash || 'overview'} is ${overflow} px too wide`);
+    await shot(page, `zoom-${hash.split('/')[1] || 'overview'}.png`);
+  }
+});
+
 async function send(page, values) {
   for (const [field, value] of Object.entries(values)) {
     await page.fill(field, value);
