@@ -258,7 +258,7 @@ export class SettingsForm {
       const input = this.fields.get(name)?.input;
       input && (input.dataset.initial = current(input));
     }
-    const reason = refused ? refused.reason || refused.error || 'no reason given' : '';
+    const reason = refused ? refused.error || 'no reason given' : '';
     if (refused && this.fields.has(refused.name)) {
       this.mark(this.fields.get(refused.name), 'The clock refused it: ' + reason + '.');
     }

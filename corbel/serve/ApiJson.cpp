@@ -93,7 +93,10 @@ nlohmann::ordered_json writeJson(const WriteOutcome& outcome) {
         refused = {
             {"name", outcome.refusedTag.empty() ? nlohmann::ordered_json(nullptr)
                                                 : nlohmann::ordered_json(outcome.refusedTag)},
-            {"reason", outcome.reason}};
+            {"error", outcome.error}};
+        if (!outcome.reason.empty()) {
+            refused["reason"] = outcome.reason;
+        }
     }
     return {{"written", names(outcome.written)},
             {"refused", std::move(refused)},

@@ -22,8 +22,9 @@ nlohmann::ordered_json historyJson(const ClockStatus& clock, long intervalSecond
 // {"id", "time", "item", "kind", "message", "detail"}.
 nlohmann::ordered_json eventJson(const Event& event);
 
-// What a write did: {"written", "refused": null or {"name", "reason"}, "notSent"}, or
-// {"sentences": {NAME: SENTENCE}} when validation rejected it.
+// What a write did: {"written", "refused": null or {"name", "error", "reason"}, "notSent"}, or
+// {"sentences": {NAME: SENTENCE}} when validation rejected it. "refused" is shaped as in
+// `corbel set --json`: "error" in words, "reason" only when the clock refused.
 nlohmann::ordered_json writeJson(const WriteOutcome& outcome);
 
 }  // namespace corbel

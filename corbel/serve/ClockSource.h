@@ -34,13 +34,14 @@ struct Setting {
 };
 
 // What a write did. rejected: the expert's validation refused values and nothing was sent;
-// refused: the clock refused (or did not answer) `refusedTag` part-way.
+// refused: the clock refused (or did not answer) `refusedTag` part-way; `error` says why in
+// words, `reason` is the clock's own reason ("NOT_SUPPORTED") when it refused.
 struct WriteOutcome {
     enum class Result { written, rejected, refused };
     Result result = Result::written;
     std::map<std::string, std::string> sentences;  // by setting name, when rejected
     std::vector<std::string> written, notSent;     // setting names
-    std::string refusedTag, reason;
+    std::string refusedTag, error, reason;
     std::vector<FailureCause> failedExchanges;
 };
 

@@ -56,7 +56,7 @@ void Poller::stop() {
     for (WriteJob& job : writes_) {
         WriteOutcome outcome;
         outcome.result = WriteOutcome::Result::refused;
-        outcome.reason = "the service is stopping";
+        outcome.error = "the service is stopping";
         job.done.set_value(outcome);
     }
     writes_.clear();
@@ -69,7 +69,7 @@ WriteOutcome Poller::write(const std::string& item, std::vector<Setting> setting
         if (stopping_) {
             WriteOutcome outcome;
             outcome.result = WriteOutcome::Result::refused;
-            outcome.reason = "the service is stopping";
+            outcome.error = "the service is stopping";
             return outcome;
         }
         writes_.push_back({item, std::move(settings), {}});
@@ -241,7 +241,7 @@ void Poller::serve(WriteJob& job) {
     } else if (outcome.result == WriteOutcome::Result::rejected) {
         message += "rejected by validation, nothing sent";
     } else {
-        message += outcome.refusedTag + " refused: " + outcome.reason;
+        message += outcome.refusedTag + " refused: " + outcome.error;
     }
     addEvent(job.item, written ? "written" : "refused", message, writeJson(outcome), now);
     if (const auto found = clocks_.find(job.item); found != clocks_.end()) {
