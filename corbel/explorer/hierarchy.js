@@ -81,7 +81,10 @@ function checkTrees(linked) {
   return loop;
 }
 
-function nodeElement(node, grandmasters, top) {
+// `seen` holds the nodes already drawn in this domain: ports that follow each other in a loop
+// are drawn once, and the port that closes the loop is named, not drawn again.
+function nodeElement(node, grandmasters, top, seen) {
+  seen.add(node);
   const item = element('li', 'node');
   const card = element('div', 'card');
   item.append(card);
@@ -110,7 +113,9 @@ function nodeElement(node, grandmasters, top) {
   }
   if (node.children.length > 0) {
     const list = element('ul');
-    node.children.forEach((child) => list.append(nodeElement(child, grandmasters, false)));
+    node.children.forEach((child) => list.append(seen.has(child) ?
+      element('li', 'node loop', 'back to ' + child.clock.item + ' (a loop)') :
+      nodeElement(child, grandmasters, false, seen)));
     item.append(list);
   }
   return item;
@@ -131,8 +136,12 @@ function domainElement(domain, clocks) {
     section.append(problems);
   }
   const tree = element('ul', 'tree');
-  [...linked.tops, ...loop].forEach((node) =>
-    tree.append(nodeElement(node, linked.grandmasters, linked.tops.includes(node))));
+  const seen = new Set();
+  for (const node of [...linked.tops, ...loop]) {
+    if (!seen.has(node)) {
+      tree.append(nodeElement(node, linked.grandmasters, linked.tops.includes(node), seen));
+    }
+  }
   section.append(tree);
   return section;
 }

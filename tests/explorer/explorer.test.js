@@ -101,6 +101,40 @@ test('the hierarchy: each domain grandmaster on top, a slave under its master', 
   await shot(page, 'hierarchy.png');
 });
 
+// Faults the private network does not have, made by the answer the page reads: in domain 5 a
+// second grandmaster that has vanished, a parent that does not answer, two ports in a loop.
+test('the hierarchy says what looks wrong, and a vanished clock is marked', {skip: readOnly}, async () => {
+  const {clocks} = await api('/api/v1/clocks');
+  const port = (name) => `02-00-00-FF-FE-00-00-${name}:1`;
+  const fake = (name, parent, portState, present = true) => ({...clocks[0], item: port(name),
+    clockIdentity: port(name).split(':')[0], domain: 5, present, values: {...clocks[0].values,
+      parentPortIdentity: {value: parent},
+      portState: {value: portState, word: portState === 6 ? 'MASTER' : 'SLAVE'},
+      grandmasterIdentity: {value: port('A1').split(':')[0]}}});
+  const faulty = [fake('A1', port('A1'), 6), fake('B2', port('B2'), 6, false),
+    fake('C3', port('D4'), 9), fake('E5', port('F6'), 9), fake('F6', port('E5'), 9)];
+  faulty[1].values.grandmasterIdentity = {value: port('B2').split(':')[0]};
+  await context.route('**/api/v1/clocks', (route) =>
+    route.fulfill({json: {clocks: [...clocks, ...faulty]}}));
+  try {
+    page = await open('#/hierarchy');
+    const problems = page.locator('section[data-domain="5"] .problems');
+    await problems.waitFor();
+    const said = await problems.textContent();
+    for (const words of ['2 clock ports are grandmaster of this domain',
+      port('D4') + ' is followed but does not answer', 'follow each other in a loop']) {
+      assert.ok(said.includes(words), said);
+    }
+    await page.locator(`li.vanished[data-item="${port('B2')}"] .badge`, {hasText: 'vanished'})
+        .waitFor();
+    await shot(page, 'hierarchy-faults.png');
+    await page.click('header nav a[data-view=overview]');
+    await page.locator(`#clocks tr.vanished[data-item="${port('B2')}"]`).waitFor();
+  } finally {
+    await context.unroute('**/api/v1/clocks');
+  }
+});
+
 test('the health colours follow the thresholds the user sets, kept across visits', {skip: readOnly}, async () => {
   page = await open('');
   await page.locator(`tr[data-item="${follower}"] td[data-column=meanPathDelay]:not(:empty)`).waitFor();
