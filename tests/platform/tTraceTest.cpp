@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <latch>
+#include <atomic>
 #include <map>
 #include <string>
 #include <thread>
@@ -107,12 +107,17 @@ TEST(tTraceThreadsTest, LinesOfSeveralThreadsArriveWhole) {
     YieldingDestination destination;
     tTrace trace(&destination);
     {
-        std::latch start(kThreads);
+        // A spinning start gate: std::latch lost a wake-up under MinGW's thread library
+        // (three threads waited for ever).
+        std::atomic<int> ready{0};
         std::vector<std::jthread> threads;  // joined as the block ends
         for (int t = 0; t < kThreads; ++t) {
-            threads.emplace_back([&trace, &start, t] {
+            threads.emplace_back([&trace, &ready, t] {
                 const std::string body(300, static_cast<char>('a' + t));
-                start.arrive_and_wait();
+                ++ready;
+                while (ready.load() < kThreads) {
+                    std::this_thread::yield();
+                }
                 for (int i = 0; i < kLines; ++i) {
                     trace.beginLine("qvptp3u", 1, "f.cpp", 0, 0).append(body.c_str()).endLine();
                 }
