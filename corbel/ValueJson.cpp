@@ -16,6 +16,8 @@ nlohmann::ordered_json namesOf(const std::vector<kxSysAttributeTagID>& tags) {
     return names;
 }
 
+}  // namespace
+
 nlohmann::ordered_json causeJson(const FailureCause& cause) {
     nlohmann::ordered_json json = {{"error", cause.words()}};
     if (const std::string reason = cause.reason(); !reason.empty()) {
@@ -23,8 +25,6 @@ nlohmann::ordered_json causeJson(const FailureCause& cause) {
     }
     return json;
 }
-
-}  // namespace
 
 nlohmann::ordered_json valueJson(const PropertyValue& value) {
     struct Json {

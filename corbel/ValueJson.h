@@ -28,6 +28,9 @@ namespace corbel {
 // text, a GUID its registry text.
 
 nlohmann::ordered_json valueJson(const PropertyValue& value);
+// Why something failed: {"error": words, "reason": "NOT_SUPPORTED"}, "reason" only when the
+// clock refused.
+nlohmann::ordered_json causeJson(const FailureCause& cause);
 nlohmann::ordered_json entryJson(kxSysAttributeTagID tag, const PropertyValue& value);
 nlohmann::ordered_json unreadJson(kxSysAttributeTagID tag, const FailureCause& cause);
 // The values and the unread tags of a reading.

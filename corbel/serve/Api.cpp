@@ -239,7 +239,7 @@ HttpResponse Api::write(const HttpRequest& request, const std::string& item) con
             nlohmann::ordered_json refused = {
                 {"error", "refused"},
                 {"message", (outcome.refusedTag.empty() ? "the write" : outcome.refusedTag) +
-                                " refused: " + outcome.error}};
+                                " refused: " + outcome.refusal.words()}};
             refused.update(answer);
             return json(502, refused);
         }

@@ -93,10 +93,8 @@ nlohmann::ordered_json writeJson(const WriteOutcome& outcome) {
         refused = {
             {"name", outcome.refusedTag.empty() ? nlohmann::ordered_json(nullptr)
                                                 : nlohmann::ordered_json(outcome.refusedTag)},
-            {"error", outcome.error}};
-        if (!outcome.reason.empty()) {
-            refused["reason"] = outcome.reason;
-        }
+        };
+        refused.update(causeJson(outcome.refusal));
     }
     return {{"written", names(outcome.written)},
             {"refused", std::move(refused)},

@@ -34,14 +34,14 @@ struct Setting {
 };
 
 // What a write did. rejected: the expert's validation refused values and nothing was sent;
-// refused: the clock refused (or did not answer) `refusedTag` part-way; `error` says why in
-// words, `reason` is the clock's own reason ("NOT_SUPPORTED") when it refused.
+// refused: the clock refused (or did not answer) `refusedTag` part-way, for `refusal`.
 struct WriteOutcome {
     enum class Result { written, rejected, refused };
     Result result = Result::written;
     std::map<std::string, std::string> sentences;  // by setting name, when rejected
     std::vector<std::string> written, notSent;     // setting names
-    std::string refusedTag, error, reason;
+    std::string refusedTag;
+    FailureCause refusal;
     std::vector<FailureCause> failedExchanges;
 };
 

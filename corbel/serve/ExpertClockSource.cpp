@@ -119,7 +119,7 @@ WriteOutcome ExpertClockSource::write(const std::string& item,
     const auto bag = changeBag(name, settings, failure);
     if (!bag) {
         outcome.result = WriteOutcome::Result::refused;
-        outcome.error = failure.words();
+        outcome.refusal = failure;
         outcome.failedExchanges.push_back(failure);
         return outcome;
     }
@@ -169,8 +169,7 @@ void ExpertClockSource::apply(const std::basic_string<OLECHAR>& item,
     }
     outcome.failedExchanges.push_back(cause);
     outcome.result = WriteOutcome::Result::refused;
-    outcome.error = cause.words();
-    outcome.reason = cause.reason();
+    outcome.refusal = cause;
     outcome.refusedTag = change.failed ? tagName(*change.failed) : std::string();
     // Where the expert does not say where it stopped, none is known written.
     outcome.notSent = namesOf(change.failed ? change.notSent : change.unknown);

@@ -30,6 +30,15 @@ std::string namesOf(const std::vector<std::string>& names) {
     return text;
 }
 
+// A write that a stopping service no longer sends.
+WriteOutcome stoppingOutcome() {
+    WriteOutcome outcome;
+    outcome.result = WriteOutcome::Result::refused;
+    outcome.refusal.kind = kxQvFailureKind::other;
+    outcome.refusal.description = "the service is stopping";
+    return outcome;
+}
+
 }  // namespace
 
 Poller::Poller(ClockSource& source, ServiceState& state, PollTiming timing)
@@ -54,10 +63,7 @@ void Poller::stop() {
     }
     const std::lock_guard guard(lock_);
     for (WriteJob& job : writes_) {
-        WriteOutcome outcome;
-        outcome.result = WriteOutcome::Result::refused;
-        outcome.error = "the service is stopping";
-        job.done.set_value(outcome);
+        job.done.set_value(stoppingOutcome());
     }
     writes_.clear();
 }
@@ -67,10 +73,7 @@ WriteOutcome Poller::write(const std::string& item, std::vector<Setting> setting
     {
         const std::lock_guard guard(lock_);
         if (stopping_) {
-            WriteOutcome outcome;
-            outcome.result = WriteOutcome::Result::refused;
-            outcome.error = "the service is stopping";
-            return outcome;
+            return stoppingOutcome();
         }
         writes_.push_back({item, std::move(settings), {}});
         done = writes_.back().done.get_future();
@@ -241,7 +244,7 @@ void Poller::serve(WriteJob& job) {
     } else if (outcome.result == WriteOutcome::Result::rejected) {
         message += "rejected by validation, nothing sent";
     } else {
-        message += outcome.refusedTag + " refused: " + outcome.error;
+        message += outcome.refusedTag + " refused: " + outcome.refusal.words();
     }
     addEvent(job.item, written ? "written" : "refused", message, writeJson(outcome), now);
     if (const auto found = clocks_.find(job.item); found != clocks_.end()) {

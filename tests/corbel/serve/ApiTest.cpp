@@ -155,29 +155,25 @@ TEST(ServeApi, WritesOnlyWithTheTokenFromThisOriginAsJson) {
 
 TEST(ServeApi, AnswersWhatTheWriteDid) {
     using Result = corbel::WriteOutcome::Result;
+    corbel::FailureCause notSupported = corbel::FailureCause::of(E_FAIL);
+    notSupported.kind = kxQvFailureKind::refusedByClock;
+    notSupported.managementErrorId = 6;  // NOT_SUPPORTED
     const struct {
         corbel::WriteOutcome outcome;
         int status;
         json expected;
     } cases[] = {
-        {{Result::written, {}, {"priority1", "priority2"}, {}, "", "", "", {}},
+        {{Result::written, {}, {"priority1", "priority2"}, {}, "", {}, {}},
          200,
          {{"written", {"priority1", "priority2"}},
           {"refused", nullptr},
           {"notSent", json::array()}}},
-        {{Result::rejected, {{"priority1", "Priority values must be ..."}}, {}, {}, "", "", "", {}},
+        {{Result::rejected, {{"priority1", "Priority values must be ..."}}, {}, {}, "", {}, {}},
          422,
          {{"error", "rejected"},
           {"message", "rejected by validation; nothing was sent"},
           {"sentences", {{"priority1", "Priority values must be ..."}}}}},
-        {{Result::refused,
-          {},
-          {"domainNumber"},
-          {"priority2"},
-          "priority1",
-          "not supported by this clock",
-          "NOT_SUPPORTED",
-          {}},
+        {{Result::refused, {}, {"domainNumber"}, {"priority2"}, "priority1", notSupported, {}},
          502,
          {{"error", "refused"},
           {"message", "priority1 refused: not supported by this clock"},

@@ -53,6 +53,9 @@ TEST(ServePoller, NotesChangesAsEventsKeepsHistoryAndMarksAClockThatStopsAnsweri
         state.events().after(0, last);
     }
     poller.stop();
+    const WriteOutcome late = poller.write(kItem, {});  // not sent once stopped, and says why
+    EXPECT_EQ(late.result, WriteOutcome::Result::refused);
+    EXPECT_EQ(late.refusal.words(), "the service is stopping");
     std::vector<std::string> seen;
     for (const Event& event : state.events().after(0, last)) {
         seen.push_back(event.kind + " " + event.detail.dump());
