@@ -34,12 +34,14 @@ struct Setting {
 };
 
 // What a write did. rejected: the expert's validation refused values and nothing was sent;
-// refused: the clock refused (or did not answer) `refusedTag` part-way, for `refusal`.
+// refused: the clock refused `refusedTag` part-way (or the write failed before it), for
+// `refusal`; unknown: a request got no answer, so the clock may or may not have applied
+// the settings in `unknown` (`refusal` says why).
 struct WriteOutcome {
-    enum class Result { written, rejected, refused };
+    enum class Result { written, rejected, refused, unknown };
     Result result = Result::written;
-    std::map<std::string, std::string> sentences;  // by setting name, when rejected
-    std::vector<std::string> written, notSent;     // setting names
+    std::map<std::string, std::string> sentences;       // by setting name, when rejected
+    std::vector<std::string> written, notSent, unknown;  // setting names
     std::string refusedTag;
     FailureCause refusal;
     std::vector<FailureCause> failedExchanges;
