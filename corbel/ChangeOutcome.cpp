@@ -18,7 +18,11 @@ ChangeOutcome ChangeOutcome::of(std::vector<kxSysAttributeTagID> changed,
         return outcome;
     }
     outcome.written.assign(changed.begin(), stop);
-    outcome.failed = *stop;
+    if (cause.kind == kxQvFailureKind::noAnswer) {
+        outcome.unknown.push_back(*stop);
+    } else {
+        outcome.failed = *stop;
+    }
     outcome.notSent.assign(stop + 1, changed.end());
     return outcome;
 }

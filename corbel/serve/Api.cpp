@@ -39,6 +39,14 @@ bool isRead(const std::string& method) {
     return method == "GET" || method == "HEAD";
 }
 
+std::string namesOf(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
+}
+
 const char* const kNotReady = "no discovery has finished yet; try again in a moment";
 
 }  // namespace
@@ -69,6 +77,8 @@ const char* Api::errorWord(int status) {
             return "refused";
         case 503:
             return "not-ready";
+        case 504:
+            return "unknown";
         default:
             return status >= 500 ? "internal-error" : "bad-request";
     }
@@ -234,6 +244,18 @@ HttpResponse Api::write(const HttpRequest& request, const std::string& item) con
                 {"error", "rejected"}, {"message", "rejected by validation; nothing was sent"}};
             rejected.update(answer);
             return json(422, rejected);
+        }
+        case WriteOutcome::Result::unknown: {
+            // The request may have been applied and only its answer lost: nobody may take
+            // this for a refusal and write again blindly.
+            nlohmann::ordered_json unknown = {
+                {"error", "unknown"},
+                {"message", namesOf(outcome.unknown) + ": " + outcome.refusal.words() +
+                                "; the clock may have applied it: read it back (GET "
+                                "/api/v1/clocks/" +
+                                clock->item + ") once the clock answers again"}};
+            unknown.update(answer);
+            return json(504, unknown);
         }
         default: {
             nlohmann::ordered_json refused = {

@@ -98,6 +98,7 @@ nlohmann::ordered_json writeJson(const WriteOutcome& outcome) {
     }
     return {{"written", names(outcome.written)},
             {"refused", std::move(refused)},
+            {"unknown", names(outcome.unknown)},
             {"notSent", names(outcome.notSent)}};
 }
 

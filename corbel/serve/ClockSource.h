@@ -40,11 +40,12 @@ struct Setting {
 struct WriteOutcome {
     enum class Result { written, rejected, refused, unknown };
     Result result = Result::written;
-    std::map<std::string, std::string> sentences;       // by setting name, when rejected
-    std::vector<std::string> written, notSent, unknown;  // setting names
+    std::map<std::string, std::string> sentences;  // by setting name, when rejected
+    std::vector<std::string> written, notSent;     // setting names
     std::string refusedTag;
     FailureCause refusal;
     std::vector<FailureCause> failedExchanges;
+    std::vector<std::string> unknown;  // setting names, when unknown
 };
 
 // What the poller needs of the expert. The poller's thread is the only caller.

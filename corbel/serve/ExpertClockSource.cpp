@@ -168,11 +168,16 @@ void ExpertClockSource::apply(const std::basic_string<OLECHAR>& item,
         return;
     }
     outcome.failedExchanges.push_back(cause);
-    outcome.result = WriteOutcome::Result::refused;
     outcome.refusal = cause;
+    if (!change.failed && !change.unknown.empty()) {
+        outcome.result = WriteOutcome::Result::unknown;
+        outcome.unknown = namesOf(change.unknown);
+        outcome.notSent = namesOf(change.notSent);
+        return;
+    }
+    outcome.result = WriteOutcome::Result::refused;
     outcome.refusedTag = change.failed ? tagName(*change.failed) : std::string();
-    // Where the expert does not say where it stopped, none is known written.
-    outcome.notSent = namesOf(change.failed ? change.notSent : change.unknown);
+    outcome.notSent = namesOf(change.notSent);
 }
 
 }  // namespace corbel

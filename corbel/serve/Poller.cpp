@@ -243,10 +243,16 @@ void Poller::serve(WriteJob& job) {
         message += namesOf(outcome.written) + " written";
     } else if (outcome.result == WriteOutcome::Result::rejected) {
         message += "rejected by validation, nothing sent";
+    } else if (outcome.result == WriteOutcome::Result::unknown) {
+        message += namesOf(outcome.unknown) + " unknown: " + outcome.refusal.words() +
+                   "; the clock may have applied it";
     } else {
         message += outcome.refusedTag + " refused: " + outcome.refusal.words();
     }
-    addEvent(job.item, written ? "written" : "refused", message, writeJson(outcome), now);
+    const char* kind = written                                           ? "written"
+                       : outcome.result == WriteOutcome::Result::unknown ? "unknown"
+                                                                         : "refused";
+    addEvent(job.item, kind, message, writeJson(outcome), now);
     if (const auto found = clocks_.find(job.item); found != clocks_.end()) {
         read(found->second);
     }

@@ -67,26 +67,41 @@ TEST(Outcome, AReadingFailsOnlyForWhatTheClockShouldHaveAnswered) {
     EXPECT_EQ(unknown.outcome(false), ExitCode::kNothingFound);
 }
 
-TEST(Outcome, AChangeStopsAtTheTagTheExpertNames) {
+TEST(Outcome, AChangeStopsAtTheTagTheExpertNamesAndAnUnansweredOneIsUnknown) {
     using Tags = std::vector<kxSysAttributeTagID>;
     const Tags changed = {kxQvPriority2, kxQvUserDescription, kxQvPriority1};
     const struct {
         corbel::FailureCause failure;
         Tags written, notSent, unknown;
+        bool failed;
     } cases[] = {
-        {cause(S_OK, Kind::none), {kxQvUserDescription, kxQvPriority1, kxQvPriority2}, {}, {}},
+        {cause(S_OK, Kind::none),
+         {kxQvUserDescription, kxQvPriority1, kxQvPriority2},
+         {},
+         {},
+         false},
+        {cause(E_FAIL, Kind::refusedByClock, 6, kxQvPriority1),
+         {kxQvUserDescription},
+         {kxQvPriority2},
+         {},
+         true},
         {cause(E_FAIL, Kind::noAnswer, 0, kxQvPriority1),
          {kxQvUserDescription},
          {kxQvPriority2},
-         {}},
-        {cause(E_FAIL, Kind::other), {}, {}, {kxQvUserDescription, kxQvPriority1, kxQvPriority2}},
+         {kxQvPriority1},
+         false},
+        {cause(E_FAIL, Kind::other),
+         {},
+         {},
+         {kxQvUserDescription, kxQvPriority1, kxQvPriority2},
+         false},
     };
     for (const auto& test : cases) {
         const auto outcome = corbel::ChangeOutcome::of(changed, test.failure);
         EXPECT_EQ(outcome.written, test.written);
         EXPECT_EQ(outcome.notSent, test.notSent);
         EXPECT_EQ(outcome.unknown, test.unknown);
-        EXPECT_EQ(outcome.failed.has_value(), test.failure.tag != 0);
+        EXPECT_EQ(outcome.failed.has_value(), test.failed);
     }
 }
 

@@ -158,22 +158,25 @@ TEST(ServeApi, AnswersWhatTheWriteDid) {
     corbel::FailureCause notSupported = corbel::FailureCause::of(E_FAIL);
     notSupported.kind = kxQvFailureKind::refusedByClock;
     notSupported.managementErrorId = 6;  // NOT_SUPPORTED
+    corbel::FailureCause noAnswer = corbel::FailureCause::of(E_FAIL);
+    noAnswer.kind = kxQvFailureKind::noAnswer;
     const struct {
         corbel::WriteOutcome outcome;
         int status;
         json expected;
     } cases[] = {
-        {{Result::written, {}, {"priority1", "priority2"}, {}, "", {}, {}},
+        {{Result::written, {}, {"priority1", "priority2"}, {}, "", {}, {}, {}},
          200,
          {{"written", {"priority1", "priority2"}},
           {"refused", nullptr},
+          {"unknown", json::array()},
           {"notSent", json::array()}}},
-        {{Result::rejected, {{"priority1", "Priority values must be ..."}}, {}, {}, "", {}, {}},
+        {{Result::rejected, {{"priority1", "Priority values must be ..."}}, {}, {}, "", {}, {}, {}},
          422,
          {{"error", "rejected"},
           {"message", "rejected by validation; nothing was sent"},
           {"sentences", {{"priority1", "Priority values must be ..."}}}}},
-        {{Result::refused, {}, {"domainNumber"}, {"priority2"}, "priority1", notSupported, {}},
+        {{Result::refused, {}, {"domainNumber"}, {"priority2"}, "priority1", notSupported, {}, {}},
          502,
          {{"error", "refused"},
           {"message", "priority1 refused: not supported by this clock"},
@@ -182,6 +185,17 @@ TEST(ServeApi, AnswersWhatTheWriteDid) {
            {{"name", "priority1"},
             {"error", "not supported by this clock"},
             {"reason", "NOT_SUPPORTED"}}},
+          {"unknown", json::array()},
+          {"notSent", {"priority2"}}}},
+        {{Result::unknown, {}, {}, {"priority2"}, "", noAnswer, {}, {"priority1"}},
+         504,
+         {{"error", "unknown"},
+          {"message",
+           "priority1: no answer from the clock; the clock may have applied it: read it back (GET "
+           "/api/v1/clocks/02-11-22-FF-FE-33-44-55:1) once the clock answers again"},
+          {"written", json::array()},
+          {"refused", nullptr},
+          {"unknown", {"priority1"}},
           {"notSent", {"priority2"}}}},
     };
     for (const auto& test : cases) {
