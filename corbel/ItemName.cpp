@@ -17,12 +17,14 @@ bool isItemName(std::string_view text) {
     if (text.empty() || text.size() > 5) {
         return false;
     }
+    unsigned long port = 0;
     for (const char digit : text) {
         if (digit < '0' || digit > '9') {
             return false;
         }
+        port = port * 10 + static_cast<unsigned long>(digit - '0');
     }
-    return true;
+    return port <= 65535;  // a port number is 16 bits
 }
 
 }  // namespace corbel

@@ -88,9 +88,31 @@ std::string namesText(const std::vector<kxSysAttributeTagID>& tags) {
     return text.empty() ? "nothing" : text;
 }
 
+// A request that got no answer: the clock may have applied it all the same. Exit code 4 as
+// for every failed exchange, with its own word, so that nobody takes it for a refusal.
+ExitCode reportUnknown(const CommandContext& context, const std::string& item,
+                       const ChangeOutcome& outcome, const FailureCause& cause) {
+    nlohmann::ordered_json details = changeJson(item, outcome, cause);
+    context.out().error("unknown",
+                        item + ": no answer for " + namesText(outcome.unknown) +
+                            "; the clock may or may not have applied it: read it back (corbel "
+                            "show " +
+                            item + ") before you set it again",
+                        details);
+    if (!context.out().json()) {
+        std::fprintf(stderr, "  written: %s\n  unknown: %s\n  not sent: %s\n",
+                     namesText(outcome.written).c_str(), namesText(outcome.unknown).c_str(),
+                     namesText(outcome.notSent).c_str());
+    }
+    return ExitCode::kFailed;
+}
+
 // Says what became of each change after ApplyChanges failed.
 ExitCode reportOutcome(const CommandContext& context, const std::string& item,
                        const ChangeOutcome& outcome, const FailureCause& cause) {
+    if (!outcome.failed && cause.tag != 0 && !outcome.unknown.empty()) {
+        return reportUnknown(context, item, outcome, cause);
+    }
     std::string what = item + ": ";
     if (outcome.failed) {
         what +=

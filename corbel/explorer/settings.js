@@ -221,14 +221,14 @@ export class SettingsForm {
       this.tokenInput.focus();
       return;
     }
-    if (status === 200 || status === 422 || status === 502) {
+    if (status === 200 || status === 422 || status === 502 || status === 504) {
       sessionStorage.setItem(TOKEN_KEY, token);
       this.tokenInput.value = '';
       this.showToken();
     }
     if (status === 422) {
       this.rejected(body.sentences || {});
-    } else if (status === 200 || status === 502) {
+    } else if (status === 200 || status === 502 || status === 504) {
       this.wrote(body);
     } else {
       this.report('error', `The server refused the write (${status} ${body.error || ''}): ` +
@@ -254,6 +254,7 @@ export class SettingsForm {
   wrote(body) {
     const written = body.written || [];
     const refused = body.refused;
+    const unknown = body.unknown || [];
     for (const name of written) {
       const input = this.fields.get(name)?.input;
       input && (input.dataset.initial = current(input));
@@ -262,10 +263,19 @@ export class SettingsForm {
     if (refused && this.fields.has(refused.name)) {
       this.mark(this.fields.get(refused.name), 'The clock refused it: ' + reason + '.');
     }
-    this.report(refused ? 'refused' : 'written',
-        refused ? `The clock refused ${refused.name} (${reason}).` : 'The clock accepted every change.',
+    // No answer is not a refusal: the clock may have applied the value and only its answer
+    // was lost, so the page says so and asks for a look at the value read back.
+    for (const name of unknown) {
+      this.fields.has(name) && this.mark(this.fields.get(name),
+          'No answer: the clock may have applied it. Check the value read next before sending again.');
+    }
+    const [kind, summary] = refused ? ['refused', `The clock refused ${refused.name} (${reason}).`]
+        : unknown.length ? ['unknown', `The clock did not answer for ${unknown.join(', ')}: ` +
+            'it may or may not have applied it. The value it reads next is shown here once it answers.']
+        : ['written', 'The clock accepted every change.'];
+    this.report(kind, summary,
         [['Written', written], ['Refused', refused ? [refused.name + ': ' + reason] : []],
-          ['Not sent', body.notSent || []]]);
+          ['Unknown', unknown], ['Not sent', body.notSent || []]]);
     this.written();
   }
 }

@@ -1,10 +1,15 @@
 #include "corbel/serve/AccessToken.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace corbel {
 
@@ -31,7 +36,26 @@ std::string randomToken() {
     return token;
 }
 
+bool readableByAll(const std::string& file) {
+#ifdef _WIN32
+    (void)file;
+    return false;  // the file's access list decides there; nothing as simple to check
+#else
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 && (status.st_mode & S_IROTH) != 0;
+#endif
+}
+
 }  // namespace
+
+void AccessToken::warnShort() {
+    if (value_.size() < kShortToken) {
+        warnings_.push_back("the token has only " + std::to_string(value_.size()) +
+                            " characters, which can be guessed; use at least " +
+                            std::to_string(kShortToken) +
+                            " random ones (head -c 16 /dev/urandom | xxd -p)");
+    }
+}
 
 std::optional<AccessToken> AccessToken::load(const std::string& file, std::string& failure) {
     if (!file.empty()) {
@@ -46,11 +70,20 @@ std::optional<AccessToken> AccessToken::load(const std::string& file, std::strin
             failure = "the token file " + file + " holds no token on its first line";
             return std::nullopt;
         }
-        return AccessToken(line, Source::file);
+        AccessToken token(line, Source::file);
+        token.warnShort();
+        if (readableByAll(file)) {
+            token.warnings_.push_back("the token file " + file +
+                                      " may be read by every user of this machine: chmod 600 " +
+                                      file);
+        }
+        return token;
     }
     if (const char* variable = std::getenv(kVariable); variable != nullptr) {
-        if (std::string token = withoutSpaceAround(variable); !token.empty()) {
-            return AccessToken(token, Source::environment);
+        if (std::string text = withoutSpaceAround(variable); !text.empty()) {
+            AccessToken token(text, Source::environment);
+            token.warnShort();
+            return token;
         }
     }
     return AccessToken(randomToken(), Source::generated);
@@ -68,12 +101,19 @@ bool AccessToken::matches(std::string_view candidate) const {
     return difference == 0 && !value_.empty();
 }
 
+// RFC 6750: "Bearer" 1*SP token, the scheme's name in any case (RFC 9110, 11.1).
 std::string_view AccessToken::bearerOf(std::string_view authorization) {
-    constexpr std::string_view kScheme = "Bearer ";
-    if (authorization.size() <= kScheme.size() || authorization.substr(0, 7) != kScheme) {
+    constexpr std::string_view kScheme = "bearer";
+    if (authorization.size() <= kScheme.size() || authorization[kScheme.size()] != ' ') {
         return {};
     }
-    return authorization.substr(kScheme.size());
+    for (std::size_t i = 0; i < kScheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(authorization[i])) != kScheme[i]) {
+            return {};
+        }
+    }
+    const std::size_t token = authorization.find_first_not_of(' ', kScheme.size());
+    return token == std::string_view::npos ? std::string_view() : authorization.substr(token);
 }
 
 }  // namespace corbel

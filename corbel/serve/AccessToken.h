@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corbel {
 
@@ -25,14 +26,23 @@ class AccessToken {
     // Whether a configured one (file or variable) was given.
     bool configured() const { return source_ != Source::generated; }
 
+    // What makes this token weak, in words for the start line: a short token, a token file
+    // that every user of the machine may read. Empty for a generated one.
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
     // Compares in a time that does not depend on where `candidate` first differs.
     bool matches(std::string_view candidate) const;
     // The token of an Authorization header ("Bearer TOKEN"), else empty.
     static std::string_view bearerOf(std::string_view authorization);
 
+    static constexpr std::size_t kShortToken = 16;
+
   private:
+    void warnShort();
+
     std::string value_;
     Source source_;
+    std::vector<std::string> warnings_;
 };
 
 }  // namespace corbel

@@ -73,6 +73,8 @@ const char* Api::errorWord(int status) {
             return "too-large";
         case 422:
             return "rejected";
+        case 429:
+            return "too-many-requests";
         case 502:
             return "refused";
         case 503:
@@ -215,7 +217,16 @@ HttpResponse Api::write(const HttpRequest& request, const std::string& item) con
         request.hasHeader("Origin") && !hosts_.allowsOrigin(origin)) {
         return error(403, "a write from another origin (" + origin + ") is refused");
     }
+    const auto now = WrongTokenThrottle::Clock::now();
+    std::chrono::seconds retryAfter{};
+    if (!wrongTokens_.allows(request.peer, now, retryAfter)) {
+        HttpResponse refused = error(429, "too many wrong tokens from this address; try again in " +
+                                              std::to_string(retryAfter.count()) + " s");
+        refused.headers.emplace_back("Retry-After", std::to_string(retryAfter.count()));
+        return refused;
+    }
     if (!token_.matches(AccessToken::bearerOf(request.header("Authorization")))) {
+        wrongTokens_.countWrong(request.peer, now);
         HttpResponse refused =
             error(401, "a write needs the header \"Authorization: Bearer TOKEN\"");
         refused.headers.emplace_back("WWW-Authenticate", "Bearer");

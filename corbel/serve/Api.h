@@ -11,6 +11,7 @@
 #include "corbel/serve/ListenAddress.h"
 #include "corbel/serve/ServiceState.h"
 #include "corbel/serve/SettingsWriter.h"
+#include "corbel/serve/WrongTokenThrottle.h"
 
 namespace corbel {
 
@@ -55,6 +56,7 @@ class Api {
     ServiceState& state_;
     SettingsWriter& writer_;
     const HostRules hosts_;
+    mutable WrongTokenThrottle wrongTokens_;
 };
 
 }  // namespace corbel

@@ -15,15 +15,19 @@ namespace corbel {
 // with --allow-host are accepted, with the listen port or none.
 class HostRules {
   public:
-    HostRules(const ListenAddress& listen, const std::vector<std::string>& allowHosts);
+    // `secure`: the server speaks TLS, so its own pages have the origin https://...
+    HostRules(const ListenAddress& listen, const std::vector<std::string>& allowHosts,
+              bool secure = false);
 
     bool allowsHost(std::string_view host) const;
-    // An Origin header: "http://" and an allowed host.
+    // An Origin header: the server's scheme, an allowed host and the listen port, given or
+    // meant by the scheme's default.
     bool allowsOrigin(std::string_view origin) const;
 
   private:
     std::vector<std::string> names_;  // lower case; "name" or "name:port"
     std::string port_;
+    bool secure_;
 };
 
 }  // namespace corbel

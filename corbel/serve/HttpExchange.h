@@ -16,6 +16,7 @@ struct HttpRequest {
     std::multimap<std::string, std::string> query;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    std::string peer;  // the client's address, as the server accepted the connection
 
     // The first header of that name in any case; empty when there is none.
     std::string header(std::string_view name) const;

@@ -16,7 +16,7 @@ namespace corbel {
 namespace {
 
 HttpRequest requestOf(const httplib::Request& request) {
-    HttpRequest ours{request.method, request.path, {}, {}, request.body};
+    HttpRequest ours{request.method, request.path, {}, {}, request.body, request.remote_addr};
     ours.query.insert(request.params.begin(), request.params.end());
     for (const auto& [name, value] : request.headers) {
         // The library adds these of its own; they are not the client's.

@@ -84,6 +84,11 @@ ExitCode runServe(const ServeOptions& options, const ExpertOpener& openExpert) {
     }
     std::fprintf(stderr, "corbel serve: listening on http://%s, %s\n", listen->text().c_str(),
                  writesText(options, *token).c_str());
+    if (!options.readOnly) {
+        for (const std::string& warning : token->warnings()) {
+            std::fprintf(stderr, "corbel serve: warning: %s\n", warning.c_str());
+        }
+    }
     if ((listen->host == "0.0.0.0" || listen->host == "::") && options.allowHosts.empty()) {
         std::fprintf(stderr,
                      "corbel serve: requests must name the server as %s; give the names that "

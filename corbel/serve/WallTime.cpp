@@ -1,6 +1,6 @@
 #include "corbel/serve/WallTime.h"
 
-#include <cmath>
+#include <cstdio>
 
 #include "corbel/UtcTime.h"
 
@@ -17,17 +17,17 @@ std::int64_t unixMilliseconds(WallTime time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
 }
 
+// Always three digits of fraction, also for whole seconds: programs that read the times
+// with one fixed format (strptime's "%S.%fZ") read every one of them.
 std::string isoTime(WallTime time) {
     const std::int64_t milliseconds = unixMilliseconds(time);
     const std::int64_t seconds = milliseconds / 1000 - (milliseconds % 1000 < 0 ? 1 : 0);
-    // Half a nanosecond more, so that the formatter's truncation to nanoseconds gives the
-    // milliseconds exactly.
-    const std::int64_t rest = milliseconds - seconds * 1000;
-    const double nanoseconds = static_cast<double>(rest) * 1e6 + 0.5;
-    const kxSysAttrTimestampUTC stamp{
-        rest == 0 ? 0 : static_cast<std::uint64_t>(std::ldexp(nanoseconds / 1e9, 64)),
-        seconds + kUnixEpochSince1904};
-    return formatUtc(stamp);
+    const auto rest = static_cast<int>(milliseconds - seconds * 1000);
+    std::string text = formatUtc({0, seconds + kUnixEpochSince1904});  // "...T01:41:03Z"
+    char fraction[6];
+    std::snprintf(fraction, sizeof fraction, ".%03dZ", rest);
+    text.replace(text.size() - 1, 1, fraction);
+    return text;
 }
 
 }  // namespace corbel

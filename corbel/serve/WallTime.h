@@ -9,7 +9,7 @@ namespace corbel {
 
 using WallTime = std::chrono::system_clock::time_point;
 
-// ISO 8601 in UTC to the millisecond, through the formatter of every corbel face.
+// ISO 8601 in UTC with exactly three digits of fraction ("2026-12-07T01:41:03.000Z").
 std::string isoTime(WallTime time);
 
 std::int64_t unixMilliseconds(WallTime time);

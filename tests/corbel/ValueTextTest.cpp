@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "corbel/ItemName.h"
 #include "corbel/ValueJson.h"
 #include "corbel/ValueWords.h"
 
@@ -78,6 +79,26 @@ TEST(ValueJson, KeysByNameAndKeepsTheRawValueBesideItsWords) {
         "refused": {"name": "priority1", "error": "not supported by this clock",
                     "reason": "NOT_SUPPORTED"},
         "notSent": ["priority2"], "unknown": []})"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ItemName, IsAPortIdentityWithASixteenBitPortNumber) {
+    const struct {
+        const char* text;
+        bool isItem;
+    } cases[] = {
+        {"02-11-22-FF-FE-33-44-55:1", true},      {"02-11-22-ff-fe-33-44-55:0", true},
+        {"02-11-22-FF-FE-33-44-55:65535", true},  {"02-11-22-FF-FE-33-44-55:65536", false},
+        {"02-11-22-FF-FE-33-44-55:99999", false}, {"02-11-22-FF-FE-33-44-55:123456", false},
+        {"02-11-22-FF-FE-33-44-55:", false},      {"02-11-22-FF-FE-33-44-55:-1", false},
+        {"02-11-22-FF-FE-33-44:1", false},        {"priority1", false},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(corbel::isItemName(test.text), test.isItem) << test.text;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -64,12 +68,12 @@ TEST(ServeApi, AnswersEachRouteWithItsStatusAndContentType) {
     const auto page = service.get("/");
     using Header = std::pair<std::string, std::string>;
     EXPECT_EQ(page.headers[0], Header("Content-Security-Policy", "default-src 'self'"));
-    corbel::HttpRequest many{"GET", "/api/v1/status", {}, {{"Host", "127.0.0.1"}}, ""};
+    corbel::HttpRequest many{"GET", "/api/v1/status", {}, {{"Host", "127.0.0.1"}}, "", ""};
     many.headers.resize(65, {"X-A", "b"});
     EXPECT_EQ(service.api.handle(many).status, 400);
-    EXPECT_EQ(
-        service.api.handle({"DELETE", "/api/v1/clocks", {}, {{"Host", "localhost"}}, ""}).status,
-        405);
+    EXPECT_EQ(service.api.handle({"DELETE", "/api/v1/clocks", {}, {{"Host", "localhost"}}, "", ""})
+                  .status,
+              405);
 }
 
 TEST(ServeApi, ShowsClocksHistoryAndEventsInTheDocumentedShapes) {
@@ -83,7 +87,7 @@ TEST(ServeApi, ShowsClocksHistoryAndEventsInTheDocumentedShapes) {
     EXPECT_EQ(clocks[1]["domain"], 1);
 
     const json clock = json::parse(service.get("/api/v1/clocks/" + qvtest::kPtp4lItem).body);
-    EXPECT_EQ(clock["lastRead"], "2026-12-06T12:00:00Z");
+    EXPECT_EQ(clock["lastRead"], "2026-12-06T12:00:00.000Z");
     EXPECT_EQ(clock["values"]["itemName"]["value"], qvtest::kPtp4lItem);
     EXPECT_EQ(clock["values"]["time"]["value"], nullptr);
     EXPECT_EQ(clock["values"]["time"]["error"], "not supported by this clock");
@@ -94,9 +98,9 @@ TEST(ServeApi, ShowsClocksHistoryAndEventsInTheDocumentedShapes) {
         json::parse(service.get("/api/v1/clocks/" + qvtest::kPtp4lItem + "/history").body);
     EXPECT_EQ(history["interval"], 1);
     EXPECT_EQ(history["samples"], json::parse(R"([
-        {"time": "2026-12-06T11:59:59Z", "t": 1796558399000, "offsetFromMaster": -10.0,
+        {"time": "2026-12-06T11:59:59.000Z", "t": 1796558399000, "offsetFromMaster": -10.0,
          "meanPathDelay": 25.0, "portState": 6},
-        {"time": "2026-12-06T12:00:00Z", "t": 1796558400000, "offsetFromMaster": null,
+        {"time": "2026-12-06T12:00:00.000Z", "t": 1796558400000, "offsetFromMaster": null,
          "meanPathDelay": null, "portState": null}])"));
 
     EXPECT_EQ(json::parse(service.get("/api/v1/events?since=0").body)["events"][0]["kind"],
@@ -118,6 +122,8 @@ TEST(ServeApi, WritesOnlyWithTheTokenFromThisOriginAsJson) {
         {R"({"priority1": 60})", with(kWrite, "Authorization", "secret"), 401},
         {R"({"priority1": 60})", with(kWrite, "Origin", "http://evil.example"), 403},
         {R"({"priority1": 60})", with(kWrite, "Origin", "null"), 403},
+        {R"({"priority1": 60})", with(kWrite, "Origin", "http://localhost"), 403},  // port 80
+        {R"({"priority1": 60})", with(kWrite, "Origin", "https://127.0.0.1:8588"), 403},
         {R"({"priority1": 60})", with(kWrite, "Content-Type", "text/plain"), 400},
         {R"({"priority1": 60)", kWrite, 400},
         {R"({})", kWrite, 400},
@@ -130,13 +136,16 @@ TEST(ServeApi, WritesOnlyWithTheTokenFromThisOriginAsJson) {
         {R"({"time": "yesterday"})", kWrite, 400},
         {R"({"priority1": 1, "PRIORITY1": 2})", kWrite, 400},
     };
+    int client = 0;  // each from an address of its own, which no throttle holds back
     for (const auto& test : refusals) {
         SCOPED_TRACE(test.body);
+        service.peer = "192.0.2." + std::to_string(++client);
         const auto response = service.post(kSettings, test.body, test.headers);
         EXPECT_EQ(response.status, test.status) << response.body;
         EXPECT_EQ(errorOf(response), corbel::Api::errorWord(test.status));
     }
     EXPECT_TRUE(service.writer.calls.empty());
+    service.peer = "192.0.2.100";
     // A query parameter is no token.
     EXPECT_EQ(
         service.post(kSettings + "?token=secret", "{}", with(kWrite, "Authorization", "")).status,
@@ -149,7 +158,13 @@ TEST(ServeApi, WritesOnlyWithTheTokenFromThisOriginAsJson) {
                         with(kWrite, "Origin", "http://127.0.0.1:8588"))
                   .status,
               200);
-    ASSERT_EQ(service.writer.calls, std::vector<std::string>{qvtest::kPtp4lItem});
+    // The scheme's name in any case, and more than one space before the token (RFC 6750).
+    EXPECT_EQ(service
+                  .post(kSettings, R"({"priority1": 60})",
+                        with(kWrite, "Authorization", "bEARER  secret"))
+                  .status,
+              200);
+    ASSERT_EQ(service.writer.calls, std::vector<std::string>(2, std::string(qvtest::kPtp4lItem)));
     EXPECT_EQ(std::get<std::uint32_t>(service.writer.asked.at(0).value), 60u);
 }
 
@@ -265,4 +280,56 @@ TEST(ServeStart, RefusesWhatCannotBeServedSafelyBeforeLoadingTheExpert) {
                                    }),
                   test.code);
     }
+}
+
+TEST(ServeApi, HoldsBackAnAddressThatTriesWrongTokens) {
+    FakeService service;
+    const auto wrong = with(kWrite, "Authorization", "Bearer guess");
+    for (int i = 0; i < corbel::WrongTokenThrottle::kBurst; ++i) {
+        EXPECT_EQ(service.post(kSettings, R"({"priority1": 60})", wrong).status, 401);
+    }
+    // Then even the right token waits, or the answer would tell a guess that was right.
+    const auto held = service.post(kSettings, R"({"priority1": 60})", kWrite);
+    EXPECT_EQ(held.status, 429);
+    EXPECT_EQ(errorOf(held), "too-many-requests");
+    service.peer = "192.0.2.7";
+    EXPECT_EQ(service.post(kSettings, R"({"priority1": 60})", kWrite).status, 200);
+
+    // One more try for each second that passes; the table of addresses stays bounded.
+    corbel::WrongTokenThrottle throttle;
+    const auto start = corbel::WrongTokenThrottle::Clock::now();
+    std::chrono::seconds wait{};
+    for (int i = 0; i < corbel::WrongTokenThrottle::kBurst; ++i) {
+        throttle.countWrong("a", start);
+    }
+    EXPECT_FALSE(throttle.allows("a", start, wait));
+    EXPECT_EQ(wait, std::chrono::seconds(1));
+    EXPECT_TRUE(throttle.allows("a", start + corbel::WrongTokenThrottle::kRefill, wait));
+    for (std::size_t i = 0; i <= corbel::WrongTokenThrottle::kAddresses; ++i) {
+        throttle.countWrong(std::to_string(i), start);
+    }
+    EXPECT_TRUE(throttle.allows("newcomer", start, wait));
+}
+
+TEST(ServeStart, WarnsOfAShortTokenAndATokenFileThatEveryoneMayRead) {
+    const std::string file = ::testing::TempDir() + "qv-serve-token";
+    const struct {
+        const char* token;
+        mode_t mode;
+        std::size_t warnings;
+    } cases[] = {
+        {"0123456789abcdef0123456789abcdef", 0600, 0},
+        {"0123456789abcde", 0600, 1},
+        {"0123456789abcdef", 0644, 1},
+        {"x", 0604, 2},
+    };
+    for (const auto& test : cases) {
+        std::ofstream(file) << test.token << "\n";
+        ::chmod(file.c_str(), test.mode);
+        std::string failure;
+        const auto token = corbel::AccessToken::load(file, failure);
+        ASSERT_TRUE(token) << failure;
+        EXPECT_EQ(token->warnings().size(), test.warnings) << test.token;
+    }
+    std::remove(file.c_str());
 }

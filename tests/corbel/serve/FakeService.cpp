@@ -53,7 +53,7 @@ HttpResponse FakeService::request(const std::string& method, const std::string& 
                                   std::vector<std::pair<std::string, std::string>> headers,
                                   const std::string& body) {
     const auto mark = target.find('?');
-    HttpRequest request{method, target.substr(0, mark), {}, std::move(headers), body};
+    HttpRequest request{method, target.substr(0, mark), {}, std::move(headers), body, peer};
     if (mark != std::string::npos) {
         const std::string query = target.substr(mark + 1);
         request.query.emplace(query.substr(0, query.find('=')), query.substr(query.find('=') + 1));

@@ -40,6 +40,7 @@ struct FakeService {
     corbel::HttpResponse post(const std::string& target, const std::string& body,
                               std::vector<std::pair<std::string, std::string>> headers);
 
+    std::string peer = "127.0.0.1";  // the client's address of every request
     corbel::ServiceState state;
     FakeWriter writer;
     corbel::AccessToken token{"secret", corbel::AccessToken::Source::file};
