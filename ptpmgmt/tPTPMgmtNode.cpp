@@ -54,17 +54,21 @@ std::unique_ptr<tManagementMessage> tPTPMgmtNode::discoveryRequest(
     return request;
 }
 
+void tPTPMgmtNode::setDiscoveryDomains(std::vector<std::uint8_t> domains) {
+    domains_ = std::move(domains);
+}
+
 void tPTPMgmtNode::findClocks(std::uint16_t timeoutMs, tStatus& status) {
-    discover(kDiscoveryDomains, timeoutMs, status);
+    discover(domains_, timeoutMs, status);
 }
 
 void tPTPMgmtNode::findClocksInDefaultDomain(std::uint16_t timeoutMs, tStatus& status) {
-    discover(1, timeoutMs, status);
+    discover({0}, timeoutMs, status);
 }
 
 // Memory for the request runs out before anything is sent, if at all: collecting records
 // its own failures, so a discovery never leaves requests awaited behind it.
-void tPTPMgmtNode::discover(std::uint8_t domains, std::uint16_t timeoutMs, tStatus& status) {
+void tPTPMgmtNode::discover(const tDomains& domains, std::uint16_t timeoutMs, tStatus& status) {
     try {
         sendAndCollect(domains, timeoutMs, status);
     } catch (const std::bad_alloc&) {
@@ -72,14 +76,14 @@ void tPTPMgmtNode::discover(std::uint8_t domains, std::uint16_t timeoutMs, tStat
     }
 }
 
-// Sends the request in domains 0 .. domains - 1 with consecutive sequence ids, lets the
-// receive thread collect answers for `timeoutMs`, then makes a proxy of every new port.
-void tPTPMgmtNode::sendAndCollect(std::uint8_t domains, std::uint16_t timeoutMs, tStatus& status) {
+// Sends the request in each domain with consecutive sequence ids, lets the receive thread
+// collect answers for `timeoutMs`, then makes a proxy of every new port.
+void tPTPMgmtNode::sendAndCollect(const tDomains& domains, std::uint16_t timeoutMs,
+                                  tStatus& status) {
     std::unique_ptr<tManagementMessage> request =
         discoveryRequest(nQVPTP000::allOnesPortIdentity(), status);
     tMutex::tGuard clockList(clockListLock_, status);
-    const std::vector<std::uint16_t> sent =
-        sendInDomains(*request, domains, std::chrono::milliseconds(domains > 1 ? 1 : 0), status);
+    const std::vector<std::uint16_t> sent = sendInDomains(*request, domains, status);
     if (status.succeeded()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
     }
@@ -91,21 +95,20 @@ void tPTPMgmtNode::sendAndCollect(std::uint8_t domains, std::uint16_t timeoutMs,
     retire(sent);
 }
 
-// The request in domains 0 .. domains - 1 under requestLock_, so that the sequence ids are
-// consecutive; the ids of those that went out.
+// The request in each domain under requestLock_, so that the sequence ids are consecutive;
+// the ids of those that went out. No pause between them: a clock answers in its own domain
+// only, so the answers to all of them are no more than to one, and 256 domains still go out
+// within a few milliseconds of the discovery's start.
 std::vector<std::uint16_t> tPTPMgmtNode::sendInDomains(tManagementMessage& request,
-                                                       std::uint8_t domains,
-                                                       std::chrono::milliseconds pause,
-                                                       tStatus& status) {
+                                                       const tDomains& domains, tStatus& status) {
     std::vector<std::uint16_t> sent;
-    sent.reserve(domains);
+    sent.reserve(domains.size());
     tMutex::tGuard requests(requestLock_, status);
-    for (std::uint8_t domain = 0; domain < domains && status.succeeded(); ++domain) {
-        request.getHeader()->setDomainNumber(domain, status);
+    for (std::size_t next = 0; next < domains.size() && status.succeeded(); ++next) {
+        request.getHeader()->setDomainNumber(domains[next], status);
         const std::uint16_t sequenceId = transceiver_.sendRequest(request, status);
         if (status.succeeded()) {
             sent.push_back(sequenceId);
-            std::this_thread::sleep_for(pause);
         }
     }
     return sent;
@@ -128,13 +131,11 @@ iPTPClockProxy* tPTPMgmtNode::askClock(const tClockKey& key, std::uint16_t timeo
     }
 }
 
-// No pause between the requests: one port answers in its own domain only. The wait holds
-// no lock of the node, so exchanges and other lookups go on meanwhile.
+// The wait holds no lock of the node, so exchanges and other lookups go on meanwhile.
 iPTPClockProxy* tPTPMgmtNode::askAndKeep(const tClockKey& key, std::uint16_t timeoutMs,
                                          tStatus& status) {
     std::unique_ptr<tManagementMessage> request = discoveryRequest(portIdentityOf(key), status);
-    const std::vector<std::uint16_t> sent =
-        sendInDomains(*request, kDiscoveryDomains, std::chrono::milliseconds(0), status);
+    const std::vector<std::uint16_t> sent = sendInDomains(*request, domains_, status);
     std::vector<tAnswer> answers = awaitAnswerOf(key, sent, timeoutMs, status);
     retire(sent);
     tMutex::tGuard clockList(clockListLock_, status);

@@ -26,7 +26,6 @@ class tPTPClockProxy;
 // sends under requestLock_ alone and takes clockListLock_ only once its wait is over.
 class tPTPMgmtNode final : public iPTPMgmtNode {
   public:
-    static constexpr std::uint8_t kDiscoveryDomains = 4;
     static constexpr std::uint32_t kPollMilliseconds = 50;
 
     tPTPMgmtNode(nQVPTP000::iPTPPortMessaging* transport,
@@ -36,12 +35,14 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     tPTPMgmtNode(const tPTPMgmtNode&) = delete;
     tPTPMgmtNode& operator=(const tPTPMgmtNode&) = delete;
 
-    // Discovery in domains 0 to 3: four requests, then `timeoutMs` of collecting answers.
-    // A port that answers on several interfaces is one clock, reached through the interface
-    // of its first answer.
+    // The domains that discovery and askClock ask (0 to 3 unless set); set while neither runs.
+    void setDiscoveryDomains(std::vector<std::uint8_t> domains);
+    // Discovery in the chosen domains: one request each, sent back to back, then `timeoutMs`
+    // of collecting answers. A port that answers on several interfaces is one clock, reached
+    // through the interface of its first answer, in the domain it answered in.
     void findClocks(std::uint16_t timeoutMs, tStatus& status);
     // Asks one port, as discovery asks all: the GET of CLOCK_DESCRIPTION addressed to `key`
-    // in domains 0 to 3, on every interface. Returns its proxy as soon as it has answered
+    // in the chosen domains, on every interface. Returns its proxy as soon as it has answered
     // (a new port is kept as discovery keeps it, beside the clocks known), or null without
     // an error when it did not answer within `timeoutMs`.
     iPTPClockProxy* askClock(const tClockKey& key, std::uint16_t timeoutMs, tStatus& status);
@@ -79,11 +80,11 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
 
     std::unique_ptr<nQVPTP000::tManagementMessage> discoveryRequest(
         const nQVPTP000::tPortIdentity& target, tStatus& status) const;
-    void discover(std::uint8_t domains, std::uint16_t timeoutMs, tStatus& status);
-    void sendAndCollect(std::uint8_t domains, std::uint16_t timeoutMs, tStatus& status);
+    using tDomains = std::vector<std::uint8_t>;
+    void discover(const tDomains& domains, std::uint16_t timeoutMs, tStatus& status);
+    void sendAndCollect(const tDomains& domains, std::uint16_t timeoutMs, tStatus& status);
     std::vector<std::uint16_t> sendInDomains(nQVPTP000::tManagementMessage& request,
-                                             std::uint8_t domains, std::chrono::milliseconds pause,
-                                             tStatus& status);
+                                             const tDomains& domains, tStatus& status);
     iPTPClockProxy* askAndKeep(const tClockKey& key, std::uint16_t timeoutMs, tStatus& status);
     std::vector<tAnswer> awaitAnswerOf(const tClockKey& key,
                                        const std::vector<std::uint16_t>& sequenceIds,
@@ -99,6 +100,7 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     void traceFailure(const nQVPTP000::tManagementMessage& request, const tStatus& status) const;
 
     const nQVPTP000::tPortIdentity portIdentity_;
+    tDomains domains_{0, 1, 2, 3};  // set while no discovery or lookup runs
     nQVTARN000::tMutex clockListLock_;
     tMgmtMsgTransceiver transceiver_;
     nQVTARN000::tMutex requestLock_;

@@ -15,6 +15,7 @@
 #include "expert/clocks/CPtpAttributeWriter.h"
 #include "expert/clocks/CPtpLastFailure.h"
 #include "platform/BStr.h"
+#include "platform/DiscoveryDomains.h"
 #include "platform/DiscoveryInterfaces.h"
 #include "platform/EthernetAdapters.h"
 #include "platform/FindClocksTimeout.h"
@@ -45,6 +46,21 @@ HRESULT createBag(CQVComPtr<IkxSysPropertyBag2>& bag) {
 
 std::u16string textOf(const OLECHAR* name) {
     return qv::dsc::OleText::toLibrary(name);
+}
+
+// The domains that the setting names; a word that names none fails before anything is sent.
+bool chooseDomains(tPTPMgmtNode& node) {
+    using qv::dsc::osdep::DiscoveryDomains;
+    std::string error;
+    auto domains = DiscoveryDomains::parse(DiscoveryDomains::read(), error);
+    if (!domains) {
+        const std::string what =
+            std::string("the setting \"") + DiscoveryDomains::kValueName + "\": " + error;
+        CPtpLastFailure::record(what.c_str(), tStatus());
+        return false;
+    }
+    node.setDiscoveryDomains(std::move(*domains));
+    return true;
 }
 
 }  // namespace
@@ -110,6 +126,9 @@ HRESULT CPtpSysExpert::Initialize() {
         tStatus status;
         auto node = std::make_unique<tPTPMgmtNode>(
             transport_, nQVPTP000::tClockIdentity(identity.data()), portNumber, status);
+        if (!chooseDomains(*node)) {
+            return E_FAIL;
+        }
         discoveryTimeout_ = qv::dsc::osdep::FindClocksTimeout::read();
         node->open(status);
         if (status.failed()) {
