@@ -160,8 +160,8 @@ std::vector<tPTPMgmtNode::tAnswer> tPTPMgmtNode::awaitAnswerOf(
     while (status.succeeded() && !sequenceIds.empty()) {
         const std::uint64_t seen = transceiver_.arrivals();
         for (std::uint16_t sequenceId : sequenceIds) {
-            tAnswer answer{nullptr, nQVPTP000::kEveryInterface};
-            while ((answer.message = transceiver_.takeResponse(sequenceId, answer.arrivedOn,
+            tAnswer answer{nullptr, {}};
+            while ((answer.message = transceiver_.takeResponse(sequenceId, answer.arrivedBy,
                                                                status)) != nullptr) {
                 answered =
                     answered ||
@@ -179,14 +179,14 @@ std::vector<tPTPMgmtNode::tAnswer> tPTPMgmtNode::awaitAnswerOf(
 
 // Turns the stored answers to one discovery request into proxies (clockListLock_ held).
 void tPTPMgmtNode::collect(std::uint16_t sequenceId, tStatus& status) {
-    tAnswer answer{nullptr, nQVPTP000::kEveryInterface};
-    while ((answer.message = transceiver_.takeResponse(sequenceId, answer.arrivedOn, status))) {
+    tAnswer answer{nullptr, {}};
+    while ((answer.message = transceiver_.takeResponse(sequenceId, answer.arrivedBy, status))) {
         keep(std::move(answer), status);
     }
 }
 
 // Enters one answer (clockListLock_ held). A port already known keeps its proxy, and the
-// interface through which it is reached, and now describes itself by the newer answer.
+// route by which it is reached, and now describes itself by the newer answer.
 void tPTPMgmtNode::keep(tAnswer answer, tStatus& status) {
     if (status.failed()) {
         return;  // the lock may not be held
@@ -200,7 +200,7 @@ void tPTPMgmtNode::keep(tAnswer answer, tStatus& status) {
             known->second->setCachedDescription(description);
         } else {
             clocks_.emplace(key, std::make_unique<tPTPClockProxy>(this, key, description,
-                                                                  answer.arrivedOn, status));
+                                                                  answer.arrivedBy, status));
             clockCount_.store(static_cast<std::uint16_t>(clocks_.size()));
         }
     } catch (const std::bad_alloc&) {
@@ -261,7 +261,7 @@ void tPTPMgmtNode::removeClock(iPTPClockProxy* proxy, tStatus& status) {
 std::unique_ptr<tManagementMessage> tPTPMgmtNode::sendAndAwait(
     const nQVPTP000::tPortIdentity& target, std::unique_ptr<tManagementMessagePayload> payload,
     std::uint32_t actionField, std::uint16_t timeoutMs, std::uint8_t domainNumber,
-    nQVPTP000::tInterfaceIndex via, tStatus& status) {
+    const nQVPTP000::tRoute& route, tStatus& status) {
     tManagementMessage request(status);
     request.setActionField(actionField, status);
     request.setTargetPortIdentity(target, status);
@@ -276,7 +276,7 @@ std::unique_ptr<tManagementMessage> tPTPMgmtNode::sendAndAwait(
     std::uint16_t sequenceId = 0;
     {
         tMutex::tGuard requests(requestLock_, status);
-        sequenceId = transceiver_.sendRequest(request, via, status);
+        sequenceId = transceiver_.sendRequest(request, route, status);
     }
     if (status.failed()) {
         return nullptr;

@@ -55,8 +55,8 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     void close(tStatus& status) override;
 
     // One checked exchange: sends `payload` (now owned by the request) with `actionField` to
-    // `target` in `domainNumber` through the interface `via` (kEveryInterface: every one)
-    // and returns the answer, owned by the caller, once it has
+    // `target` in `domainNumber` along `route` (the default route: every transport and
+    // interface) and returns the answer, owned by the caller, once it has
     // passed the checks: no error status, RESPONSE to GET or SET and ACKNOWLEDGE to COMMAND,
     // the same management id. Fails with -52012 when no answer came within the time-out
     // (ceil(timeoutMs / 50) steps of 50 ms) or the answer failed a check; the status's
@@ -64,7 +64,7 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     std::unique_ptr<nQVPTP000::tManagementMessage> sendAndAwait(
         const nQVPTP000::tPortIdentity& target,
         std::unique_ptr<nQVPTP000::tManagementMessagePayload> payload, std::uint32_t actionField,
-        std::uint16_t timeoutMs, std::uint8_t domainNumber, nQVPTP000::tInterfaceIndex via,
+        std::uint16_t timeoutMs, std::uint8_t domainNumber, const nQVPTP000::tRoute& route,
         tStatus& status);
 
     const nQVPTP000::tPortIdentity& getPortIdentity() const { return portIdentity_; }
@@ -72,10 +72,10 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
 
   private:
     using tDescription = std::shared_ptr<nQVPTP000::tManagementMessage>;
-    // A discovery answer and the interface it came in on.
+    // A discovery answer and the route by which it came in.
     struct tAnswer {
         std::unique_ptr<nQVPTP000::tManagementMessage> message;
-        nQVPTP000::tInterfaceIndex arrivedOn;
+        nQVPTP000::tRoute arrivedBy;
     };
 
     std::unique_ptr<nQVPTP000::tManagementMessage> discoveryRequest(

@@ -171,6 +171,9 @@ bool CPtpSysExpert::chooseInterfaces() {
         return false;
     }
     udp_.useInterfaces(std::move(chosen));
+    if (network_.size() == 0) {
+        network_.add(udp_, nQVPTP000::tTransport::kUdpIpv4);
+    }
     return true;
 }
 

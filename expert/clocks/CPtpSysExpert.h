@@ -13,6 +13,7 @@
 #include "expert/CQVComObjectRootEx.h"
 #include "expert/clocks/CPtpClockList.h"
 #include "ptp/transport/iPTPPortMessaging.h"
+#include "ptp/transport/tCompositePortMessaging.h"
 #include "ptp/transport/tUDPNetworkInterface.h"
 #include "ptpmgmt/tPTPMgmtNode.h"
 #include "qv1588/qv1588.h"
@@ -71,8 +72,9 @@ class CPtpSysExpert : public IkxSysExpert2,
     bool refreshClockList();
     HRESULT itemBag(const std::u16string& name, IkxSysPropertyBag2** bag);
 
-    nQVPTP000::tUDPNetworkInterface udp_;  // its interfaces chosen by Initialize (lifeLock_)
-    nQVPTP000::iPTPPortMessaging* transport_ = &udp_;  // guarded by lifeLock_
+    nQVPTP000::tUDPNetworkInterface udp_;         // its interfaces chosen by Initialize (lifeLock_)
+    nQVPTP000::tCompositePortMessaging network_;  // the chosen transports (lifeLock_)
+    nQVPTP000::iPTPPortMessaging* transport_ = &network_;  // guarded by lifeLock_
     std::mutex lifeLock_;
     std::unique_ptr<nQVPTPMGMT000::tPTPMgmtNode> ownedNode_;   // guarded by lifeLock_
     std::atomic<nQVPTPMGMT000::tPTPMgmtNode*> node_{nullptr};  // set once it is open

@@ -25,14 +25,17 @@ bool setOption(int fd, int level, int name, const T& value) {
     return setsockopt(fd, level, name, &value, sizeof(value)) == 0;
 }
 
-// One datagram into `buffer`, and the interface it came in on. MSG_TRUNC answers the
-// datagram's full length, so an oversized one is noticed instead of being cut silently; it
-// is consumed either way.
+// One datagram into `buffer`, the interface it came in on and its sender (network byte
+// order). MSG_TRUNC answers the datagram's full length, so an oversized one is noticed
+// instead of being cut silently; it is consumed either way.
 ssize_t receiveFrom(int fd, std::uint8_t (&buffer)[tUDPNetworkInterface::kMaxDatagram],
-                    tInterfaceIndex& arrivedOn) {
+                    tInterfaceIndex& arrivedOn, std::uint32_t& sender) {
     iovec data{buffer, sizeof(buffer)};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    sockaddr_in source{};
     msghdr message{};
+    message.msg_name = &source;
+    message.msg_namelen = sizeof(source);
     message.msg_iov = &data;
     message.msg_iovlen = 1;
     message.msg_control = control;
@@ -47,6 +50,7 @@ ssize_t receiveFrom(int fd, std::uint8_t (&buffer)[tUDPNetworkInterface::kMaxDat
             arrivedOn = static_cast<tInterfaceIndex>(info.ipi_ifindex);
         }
     }
+    sender = source.sin_addr.s_addr;
     return length;
 }
 
@@ -188,7 +192,10 @@ void tUDPNetworkInterface::receive(tProtocolDataUnit& unit, tStatus& status) {
     }
     std::uint8_t buffer[kMaxDatagram];
     for (;;) {
-        const ssize_t length = receiveFrom(readySocket, buffer, lastInterface_);
+        tInterfaceIndex arrivedOn = kEveryInterface;
+        std::uint32_t sender = 0;
+        const ssize_t length = receiveFrom(readySocket, buffer, arrivedOn, sender);
+        lastRoute_ = routeFrom(sender, arrivedOn);
         if (reportAbort(status)) {
             return;  // a datagram read in this pass is dropped
         }

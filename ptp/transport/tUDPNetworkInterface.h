@@ -54,16 +54,17 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
     // In compatibility mode the unit is first padded with zero octets to 124 octets.
     void sendEventMessage(tProtocolDataUnit& unit, tStatus& status) override;
     void sendGeneralMessage(tProtocolDataUnit& unit, tStatus& status) override;
-    // Sends on every interface when `via` is not one of them. Fails only when no send
+    // Sends on every interface when the route's is not one of them. Fails only when no send
     // succeeded: an interface that has gone down does not silence the others.
-    void sendGeneralMessageVia(tProtocolDataUnit& unit, tInterfaceIndex via,
+    void sendGeneralMessageVia(tProtocolDataUnit& unit, const tRoute& route,
                                tStatus& status) override;
     // A datagram longer than 1024 octets is consumed and gives -52003 with the reason
     // tStatusReason::tKind::kBadDatagram: unlike a failing socket, reading may go on at once.
     void receive(tProtocolDataUnit& unit, tStatus& status) override;
     void abortReceive(tStatus& status) override;
     tPortAddress getPortAddress() override;
-    tInterfaceIndex getReceiveInterface() const override { return lastInterface_; }
+    // UDP/IPv4, the interface it came in on and the sender's address.
+    tRoute getReceiveRoute() const override { return lastRoute_; }
 
     bool isCompatibilityMode() const { return padEventMessages_.load(); }
 
@@ -95,6 +96,7 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
     // 0 when sent, else the system's error number.
     int sendDatagram(int fd, std::uint16_t port, const tProtocolDataUnit& unit);
     bool awaitDatagram(int& readySocket, tStatus& status);
+    static tRoute routeFrom(std::uint32_t sender, tInterfaceIndex arrivedOn);
     bool reportAbort(tStatus& status);
     void noteCompatibility(std::uint8_t firstOctet, bool eventPort);
     void wake();
@@ -115,7 +117,7 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
     // An eventfd (a loopback socket on Windows) that abortReceive and close signal.
     std::atomic<int> wakeEvent_{-1};
     int lastSocket_ = -1;  // the socket read last; the receiving thread's only
-    tInterfaceIndex lastInterface_ = kEveryInterface;  // the receiving thread's only
+    tRoute lastRoute_;     // the receiving thread's only
 
     std::mutex receiveLock_;  // guards activeReceives_ and closing_
     std::condition_variable receiveIdle_;

@@ -93,9 +93,10 @@ void tUDPNetworkInterface::sendGeneralMessage(tProtocolDataUnit& unit, tStatus& 
     sendTo(kGeneralPort, unit, kEveryInterface, status);
 }
 
-void tUDPNetworkInterface::sendGeneralMessageVia(tProtocolDataUnit& unit, tInterfaceIndex via,
+void tUDPNetworkInterface::sendGeneralMessageVia(tProtocolDataUnit& unit, const tRoute& route,
                                                  tStatus& status) {
-    sendTo(kGeneralPort, unit, via, status);
+    sendTo(kGeneralPort, unit,
+           route.reaches(tTransport::kUdpIpv4) ? route.interface : kEveryInterface, status);
 }
 
 void tUDPNetworkInterface::abortReceive(tStatus&) {
@@ -116,6 +117,17 @@ void tUDPNetworkInterface::noteCompatibility(std::uint8_t firstOctet, bool event
     if (flagged && (eventPort || (firstOctet & 0x0F) == kAnnounceType)) {
         padEventMessages_ = true;
     }
+}
+
+// The route of a datagram from `sender` (network byte order) that came in on `arrivedOn`.
+tRoute tUDPNetworkInterface::routeFrom(std::uint32_t sender, tInterfaceIndex arrivedOn) {
+    std::uint8_t address[4];
+    std::memcpy(address, &sender, sizeof(address));
+    tStatus unused;  // four octets always fit
+    return {tTransport::kUdpIpv4, arrivedOn,
+            tPortAddress(static_cast<std::uint16_t>(tTransport::kUdpIpv4), sizeof(address), address,
+                         unused),
+            false};
 }
 
 tPortAddress tUDPNetworkInterface::getPortAddress() {

@@ -80,17 +80,25 @@ LPFN_WSARECVMSG recvMsgOf(SOCKET handle) {
     return function;
 }
 
-// One datagram into `buffer`, and the interface it came in on (none when the provider does
-// not tell): the length, or SOCKET_ERROR.
-int receiveFrom(SOCKET handle, char* buffer, std::size_t size, tInterfaceIndex& arrivedOn) {
+// One datagram into `buffer`, the interface it came in on (none when the provider does not
+// tell) and its sender (network byte order): the length, or SOCKET_ERROR.
+int receiveFrom(SOCKET handle, char* buffer, std::size_t size, tInterfaceIndex& arrivedOn,
+                std::uint32_t& sender) {
     arrivedOn = kEveryInterface;
+    sockaddr_in source{};
+    int sourceLength = sizeof(source);
     const LPFN_WSARECVMSG recvMsg = recvMsgOf(handle);
     if (recvMsg == nullptr) {
-        return recv(handle, buffer, static_cast<int>(size), 0);
+        const int length = recvfrom(handle, buffer, static_cast<int>(size), 0,
+                                    reinterpret_cast<sockaddr*>(&source), &sourceLength);
+        sender = source.sin_addr.s_addr;
+        return length;
     }
     WSABUF data{static_cast<ULONG>(size), buffer};
     alignas(WSACMSGHDR) char control[WSA_CMSG_SPACE(sizeof(IN_PKTINFO))] = {};
     WSAMSG message{};
+    message.name = reinterpret_cast<sockaddr*>(&source);
+    message.namelen = sourceLength;
     message.lpBuffers = &data;
     message.dwBufferCount = 1;
     message.Control = WSABUF{sizeof(control), control};
@@ -106,6 +114,7 @@ int receiveFrom(SOCKET handle, char* buffer, std::size_t size, tInterfaceIndex& 
             arrivedOn = static_cast<tInterfaceIndex>(info.ipi_ifindex);
         }
     }
+    sender = source.sin_addr.s_addr;
     return static_cast<int>(length);
 }
 
@@ -257,8 +266,11 @@ void tUDPNetworkInterface::receive(tProtocolDataUnit& unit, tStatus& status) {
     }
     static thread_local char buffer[kLargestDatagram];
     for (;;) {
+        tInterfaceIndex arrivedOn = kEveryInterface;
+        std::uint32_t sender = 0;
         const int length =
-            receiveFrom(handleOf(readySocket), buffer, sizeof(buffer), lastInterface_);
+            receiveFrom(handleOf(readySocket), buffer, sizeof(buffer), arrivedOn, sender);
+        lastRoute_ = routeFrom(sender, arrivedOn);
         const int error = length == SOCKET_ERROR ? WSAGetLastError() : 0;
         if (reportAbort(status)) {
             return;  // a datagram read in this pass is dropped
