@@ -7,6 +7,7 @@
 #include "corbel/TagCatalog.h"
 #include "platform/DiscoveryDomains.h"
 #include "platform/DiscoveryInterfaces.h"
+#include "platform/DiscoveryTransports.h"
 #include "platform/MulticastInterfaces.h"
 
 namespace corbel {
@@ -84,6 +85,10 @@ bool CommandContext::open(bool network, ExitCode& failed) {
     }
     if (network && options_.domains) {
         ProcessEnvironment::set(qv::dsc::osdep::DiscoveryDomains::kVariable, *options_.domains);
+    }
+    if (network && options_.transports) {
+        ProcessEnvironment::set(qv::dsc::osdep::DiscoveryTransports::kVariable,
+                                *options_.transports);
     }
     if (options_.verbose) {
         ProcessEnvironment::set("QV_TRACE", "stderr");

@@ -9,6 +9,7 @@
 #include "corbel/ExpertSession.h"
 #include "corbel/cli/Output.h"
 #include "platform/DiscoveryDomains.h"
+#include "platform/DiscoveryTransports.h"
 
 namespace corbel {
 
@@ -72,16 +73,17 @@ CLI::Validator numberCheck(const std::string& unit, double low, double high, boo
         "", "number");
 }
 
-// The check of --domains: the expert's own parse, so that a run never starts with a list
-// that the expert would refuse.
-CLI::Validator domainsCheck() {
+// The check of --domains and --transport: the expert's own parse, so that a run never
+// starts with a list that the expert would refuse.
+template <typename Setting>
+CLI::Validator settingCheck(const char* name) {
     return CLI::Validator(
         [](std::string& text) {
             std::string error;
-            qv::dsc::osdep::DiscoveryDomains::parse(text, error);
+            Setting::parse(text, error);
             return error;
         },
-        "", "domains");
+        "", name);
 }
 
 // Adds each option to the top level and to every command it applies to, so that it may
@@ -122,7 +124,12 @@ class Parser {
                         "the PTP domains to ask: numbers and ranges (0-3,24,127) or \"all\" "
                         "(default: the stored setting, else 0-3)")
             ->type_name("LIST")
-            ->check(domainsCheck());
+            ->check(settingCheck<qv::dsc::osdep::DiscoveryDomains>("domains"));
+        app->add_option("--transport", options_.transports,
+                        "the transports to use: udp4, udp6, l2, or a list (udp4,udp6) (default: "
+                        "the stored setting, else udp4)")
+            ->type_name("LIST")
+            ->check(settingCheck<qv::dsc::osdep::DiscoveryTransports>("transports"));
         verbose(app);
     }
     void all(CLI::App* app) {

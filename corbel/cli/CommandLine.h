@@ -19,6 +19,7 @@ struct Options {
     std::optional<std::uint32_t> waitMilliseconds;  // --wait
     std::vector<std::string> interfaces;            // --interface (names, or "all")
     std::optional<std::string> domains;             // --domains, --domain (a list)
+    std::optional<std::string> transports;          // --transport (a list)
     bool json = false;                              // --json
     bool verbose = false;                           // --verbose
     bool all = false;                               // --all

@@ -38,6 +38,8 @@ class tCompositePortMessaging final : public iPTPPortMessaging {
     // `kind` is the transport's own: routes that name it reach it, and the routes of its
     // datagrams name it.
     void add(iPTPPortMessaging& transport, tTransport kind);
+    // Forgets every transport; only while closed.
+    void clear() { members_.clear(); }
     std::size_t size() const { return members_.size(); }
 
     // Opens every transport; when one fails, those opened are closed again.

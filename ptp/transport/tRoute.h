@@ -29,13 +29,13 @@ enum class tTransport : std::uint16_t {
 // ignores a route that names another transport than its own.
 struct tRoute {
     tTransport transport = tTransport::kAnyTransport;
-    tInterfaceIndex interface = kEveryInterface;
+    tInterfaceIndex interfaceIndex = kEveryInterface;
     tPortAddress peer;  // networkProtocol 0xFFFE and no octets when not known
     bool unicast = false;
 
     bool operator==(const tRoute& other) const {
-        return transport == other.transport && interface == other.interface && peer == other.peer &&
-               unicast == other.unicast;
+        return transport == other.transport && interfaceIndex == other.interfaceIndex &&
+               peer == other.peer && unicast == other.unicast;
     }
     // Whether a transport of kind `own` carries messages of this route.
     bool reaches(tTransport own) const {

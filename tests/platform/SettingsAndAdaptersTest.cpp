@@ -7,6 +7,7 @@
 
 #include "platform/DiscoveryDomains.h"
 #include "platform/DiscoveryInterfaces.h"
+#include "platform/DiscoveryTransports.h"
 #include "platform/EnvironmentVariable.h"
 #include "platform/EthernetAdapters.h"
 #include "platform/FindClocksTimeout.h"
@@ -126,6 +127,24 @@ TEST_F(SettingsTest, DomainsAreNumbersRangesOrAllAndABadWordIsNamed) {
         const std::string got = domains ? DiscoveryDomains::describe(*domains) : "?" + error;
         EXPECT_EQ(got.substr(0, std::string(expected).size()), expected) << setting;
         EXPECT_EQ(domains.has_value(), error.empty()) << setting;
+    }
+}
+
+// Cases: a setting, then the transports as numbers (udp4 0, udp6 1, l2 2), or the error.
+TEST(DiscoveryTransportsTest, NamesAreUdp4Udp6OrL2EachOnceAndAnotherWordIsNamed) {
+    using qv::dsc::osdep::DiscoveryTransports;
+    const char* const cases[][2] = {{"", "0"},
+                                    {"udp6", "1"},
+                                    {" l2,udp6 udp4 udp6\n", "012"},
+                                    {"udp4,UDP6", "'UDP6' is not a transport (udp4, udp6 or l2)"},
+                                    {"ipv6", "'ipv6' is not a transport"}};
+    for (const auto& [setting, expected] : cases) {
+        std::string error, got;
+        for (const auto transport : DiscoveryTransports::parse(setting, error)
+                                        .value_or(std::vector<DiscoveryTransports::Transport>{})) {
+            got += std::to_string(static_cast<int>(transport));
+        }
+        EXPECT_EQ((got + error).substr(0, std::string(expected).size()), expected) << setting;
     }
 }
 

@@ -43,11 +43,11 @@ class SimulatedNetwork final : public nQVPTP000::iPTPPortMessaging {
     void sendGeneralMessage(nQVPTP000::tProtocolDataUnit& u, tStatus& s) override { send(u, s); }
     void sendGeneralMessageVia(nQVPTP000::tProtocolDataUnit& u, const nQVPTP000::tRoute& route,
                                tStatus& s) override {
-        send(u, s, route.interface);
+        send(u, s, route.interfaceIndex);
     }
     nQVPTP000::tRoute getReceiveRoute() const override {
         nQVPTP000::tRoute route;
-        route.interface = lastInterface_;
+        route.interfaceIndex = lastInterface_;
         return route;
     }
     void receive(nQVPTP000::tProtocolDataUnit& unit, tStatus& status) override;
