@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/DiscoveryDomains.h"
 #include "platform/EnvironmentVariable.h"
 #include "platform/FindClocksTimeout.h"
 
 namespace corbel {
 
+using qv::dsc::osdep::DiscoveryDomains;
 using qv::dsc::osdep::EnvironmentVariable;
 using qv::dsc::osdep::FindClocksTimeout;
 
@@ -24,10 +26,20 @@ DiscoveryWait::DiscoveryWait(std::optional<std::uint32_t> milliseconds) {
 void DiscoveryWait::announce(const char* purpose) const {
     if (isatty(fileno(stderr)) != 0) {
         // Read as the expert reads it, the override of --wait included.
-        std::fprintf(stderr,
-                     "corbel: %s: waiting %u ms for PTP clocks in domains 0 to 3 to answer\n",
-                     purpose, FindClocksTimeout::read());
+        std::fprintf(stderr, "corbel: %s: waiting %u ms for PTP clocks in %s to answer\n", purpose,
+                     FindClocksTimeout::read(), domainsInWords().c_str());
     }
+}
+
+std::vector<std::uint8_t> DiscoveryWait::domains() {
+    std::string error;
+    return DiscoveryDomains::parse(DiscoveryDomains::read(), error)
+        .value_or(std::vector<std::uint8_t>{});
+}
+
+std::string DiscoveryWait::domainsInWords() {
+    const std::vector<std::uint8_t> asked = domains();
+    return (asked.size() == 1 ? "domain " : "domains ") + DiscoveryDomains::describe(asked);
 }
 
 }  // namespace corbel

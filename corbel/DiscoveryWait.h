@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace corbel {
 
@@ -17,6 +19,12 @@ class DiscoveryWait {
     // Tells a user at a terminal what the coming pause is (nothing when standard error is
     // not a terminal, so that scripts see only results).
     void announce(const char* purpose) const;
+
+    // The domains that the expert asks, read as it reads them (--domains included); none
+    // when the setting does not parse, which the expert refuses at its start.
+    static std::vector<std::uint8_t> domains();
+    // Those domains in words: "domain 24", "domains 0-3, 24".
+    static std::string domainsInWords();
 };
 
 }  // namespace corbel

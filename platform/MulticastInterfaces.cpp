@@ -10,7 +10,8 @@
 
 namespace qv::dsc::osdep {
 
-std::vector<MulticastInterface> MulticastInterfaces::list() {
+std::vector<MulticastInterface> MulticastInterfaces::list(Family family) {
+    const int wanted = family == Family::ipv6 ? AF_INET6 : AF_INET;
     ifaddrs* first = nullptr;
     if (getifaddrs(&first) != 0) {
         return {};
@@ -19,11 +20,11 @@ std::vector<MulticastInterface> MulticastInterfaces::list() {
     std::vector<MulticastInterface> found;
     for (const ifaddrs* entry = first; entry != nullptr; entry = entry->ifa_next) {
         const unsigned flags = entry->ifa_flags;
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET ||
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != wanted ||
             (flags & IFF_UP) == 0 || (flags & IFF_MULTICAST) == 0 || (flags & IFF_LOOPBACK) != 0) {
             continue;
         }
-        // An interface with several IPv4 addresses is listed once, with its first.
+        // An interface with several addresses is listed once, with its first.
         const auto known = [entry](const MulticastInterface& i) {
             return i.name == entry->ifa_name;
         };
@@ -32,7 +33,9 @@ std::vector<MulticastInterface> MulticastInterfaces::list() {
             continue;
         }
         sockaddr_in address{};
-        std::memcpy(&address, entry->ifa_addr, sizeof(address));
+        if (wanted == AF_INET) {
+            std::memcpy(&address, entry->ifa_addr, sizeof(address));
+        }
         found.push_back({entry->ifa_name, index, address.sin_addr.s_addr});
     }
     return found;

@@ -7,19 +7,21 @@
 
 namespace qv::dsc::osdep {
 
-// One network interface that can carry PTP over IPv4 multicast.
+// One network interface that can carry PTP over IP multicast.
 struct MulticastInterface {
     std::string name;           // as the system names it: "eth0"; on Windows the friendly name
     std::uint32_t index = 0;    // the system's interface index, never 0
-    std::uint32_t address = 0;  // its first IPv4 address, network byte order
+    std::uint32_t address = 0;  // its first IPv4 address, network byte order; 0 for IPv6
 };
 
-// The computer's interfaces that are up, can multicast, are not loopback and have an IPv4
-// address: those on which discovery may send and listen.
+// The computer's interfaces that are up, can multicast, are not loopback and have an
+// address of the family: those on which discovery may send and listen.
 class MulticastInterfaces {
   public:
+    enum class Family { ipv4, ipv6 };
+
     // In the order in which the system lists them; empty when the list cannot be read.
-    static std::vector<MulticastInterface> list();
+    static std::vector<MulticastInterface> list(Family family = Family::ipv4);
 };
 
 }  // namespace qv::dsc::osdep

@@ -23,13 +23,12 @@ constexpr ULONG kFirstTryOctets = 15 * 1024;
 constexpr ULONG kFlags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
 
 // The adapter list, grown while the system asks for more (adapters may come between calls).
-std::vector<std::uint8_t> adapterList() {
+std::vector<std::uint8_t> adapterList(ULONG family) {
     std::vector<std::uint8_t> buffer(kFirstTryOctets);
     for (int attempt = 0; attempt < 3; ++attempt) {
         ULONG size = static_cast<ULONG>(buffer.size());
-        const ULONG result =
-            GetAdaptersAddresses(AF_INET, kFlags, nullptr,
-                                 reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
+        const ULONG result = GetAdaptersAddresses(
+            family, kFlags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
         if (result == ERROR_SUCCESS) {
             return buffer;
         }
@@ -53,8 +52,9 @@ std::string narrowOf(const wchar_t* wide) {
 
 }  // namespace
 
-std::vector<MulticastInterface> MulticastInterfaces::list() {
-    std::vector<std::uint8_t> buffer = adapterList();
+std::vector<MulticastInterface> MulticastInterfaces::list(Family family) {
+    const int wanted = family == Family::ipv6 ? AF_INET6 : AF_INET;
+    std::vector<std::uint8_t> buffer = adapterList(static_cast<ULONG>(wanted));
     std::vector<MulticastInterface> found;
     if (buffer.empty()) {
         return found;
@@ -64,11 +64,13 @@ std::vector<MulticastInterface> MulticastInterfaces::list() {
         const IP_ADAPTER_UNICAST_ADDRESS* unicast = adapter->FirstUnicastAddress;
         if (adapter->OperStatus != IfOperStatusUp || adapter->IfType == IF_TYPE_SOFTWARE_LOOPBACK ||
             (adapter->Flags & IP_ADAPTER_NO_MULTICAST) != 0 || adapter->IfIndex == 0 ||
-            unicast == nullptr || unicast->Address.lpSockaddr->sa_family != AF_INET) {
+            unicast == nullptr || unicast->Address.lpSockaddr->sa_family != wanted) {
             continue;
         }
         sockaddr_in address{};
-        std::memcpy(&address, unicast->Address.lpSockaddr, sizeof(address));
+        if (wanted == AF_INET) {
+            std::memcpy(&address, unicast->Address.lpSockaddr, sizeof(address));
+        }
         found.push_back(
             {narrowOf(adapter->FriendlyName), adapter->IfIndex, address.sin_addr.s_addr});
     }

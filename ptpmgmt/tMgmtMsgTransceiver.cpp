@@ -89,7 +89,7 @@ void tMgmtMsgTransceiver::stop(tStatus& status) {
 }
 
 std::uint16_t tMgmtMsgTransceiver::sendRequest(tManagementMessage& message,
-                                               nQVPTP000::tInterfaceIndex via, tStatus& status) {
+                                               const nQVPTP000::tRoute& route, tStatus& status) {
     if (!running_.load()) {
         QV_STATUS_SET(status, kStatusNoData, kComponentMgmt);
         return 0;
@@ -122,7 +122,7 @@ std::uint16_t tMgmtMsgTransceiver::sendRequest(tManagementMessage& message,
         }
         tProtocolDataUnit unit(status);
         message.serialize(unit, status);
-        transport_->sendGeneralMessageVia(unit, via, status);
+        transport_->sendGeneralMessageVia(unit, route, status);
         if (status.failed()) {
             tStatus scratch;
             cancelRequest(sequenceId, scratch);
@@ -131,8 +131,9 @@ std::uint16_t tMgmtMsgTransceiver::sendRequest(tManagementMessage& message,
     return sequenceId;
 }
 
-std::unique_ptr<tManagementMessage> tMgmtMsgTransceiver::takeResponse(
-    std::uint16_t sequenceId, nQVPTP000::tInterfaceIndex& arrivedOn, tStatus& status) {
+std::unique_ptr<tManagementMessage> tMgmtMsgTransceiver::takeResponse(std::uint16_t sequenceId,
+                                                                      nQVPTP000::tRoute& arrivedBy,
+                                                                      tStatus& status) {
     nQVTARN000::tMutex::tGuard guard(responsesLock_, status);
     if (status.failed()) {
         return nullptr;
@@ -142,7 +143,7 @@ std::unique_ptr<tManagementMessage> tMgmtMsgTransceiver::takeResponse(
         return nullptr;
     }
     std::unique_ptr<tManagementMessage> message = std::move(found->second.message);
-    arrivedOn = found->second.arrivedOn;
+    arrivedBy = found->second.arrivedBy;
     responses_.erase(found);
     return message;
 }
@@ -276,7 +277,7 @@ void tMgmtMsgTransceiver::run(tStatus& status) {
         }
         std::unique_ptr<tManagementMessage> management(
             static_cast<tManagementMessage*>(message.release()));
-        store({std::move(management), transport_->getReceiveInterface()}, status);
+        store({std::move(management), transport_->getReceiveRoute()}, status);
     }
 }
 

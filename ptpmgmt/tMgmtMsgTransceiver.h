@@ -45,20 +45,21 @@ class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
     // Gives `message` the next sequence id, encodes and sends it; returns that id (also when
     // sending failed: the caller tests the status). The message stays the caller's.
     std::uint16_t sendRequest(nQVPTP000::tManagementMessage& message, tStatus& status) {
-        return sendRequest(message, nQVPTP000::kEveryInterface, status);
+        return sendRequest(message, nQVPTP000::tRoute(), status);
     }
-    // The same through one interface of the transport (see iPTPPortMessaging).
+    // The same along one route of the transport (see iPTPPortMessaging).
     std::uint16_t sendRequest(nQVPTP000::tManagementMessage& message,
-                              nQVPTP000::tInterfaceIndex via, tStatus& status);
+                              const nQVPTP000::tRoute& route, tStatus& status);
     // The earliest stored answer with that sequence id, now owned by the caller, or null.
     std::unique_ptr<nQVPTP000::tManagementMessage> takeResponse(std::uint16_t sequenceId,
                                                                 tStatus& status) {
-        nQVPTP000::tInterfaceIndex unused = nQVPTP000::kEveryInterface;
+        nQVPTP000::tRoute unused;
         return takeResponse(sequenceId, unused, status);
     }
-    // The same, and the interface on which it came in.
-    std::unique_ptr<nQVPTP000::tManagementMessage> takeResponse(
-        std::uint16_t sequenceId, nQVPTP000::tInterfaceIndex& arrivedOn, tStatus& status);
+    // The same, and the route by which it came in.
+    std::unique_ptr<nQVPTP000::tManagementMessage> takeResponse(std::uint16_t sequenceId,
+                                                                nQVPTP000::tRoute& arrivedBy,
+                                                                tStatus& status);
     // Later answers to that sequence id are dropped on arrival; stored ones stay.
     void cancelRequest(std::uint16_t sequenceId, tStatus& status);
     // Cancels and drops the answers already stored, so that late answers to a request whose
@@ -87,7 +88,7 @@ class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
     bool matches(const nQVPTP000::tPTPMessage& message, tStatus& status) const;
     struct tResponse {
         std::unique_ptr<nQVPTP000::tManagementMessage> message;
-        nQVPTP000::tInterfaceIndex arrivedOn;
+        nQVPTP000::tRoute arrivedBy;
     };
 
     void store(tResponse response, tStatus& status);

@@ -26,8 +26,8 @@ class tPTPMgmtNode;
 
 // Stands for one port of one remote clock found by discovery. Every remote operation is
 // one exchange through the node's sendAndAwait, addressed to this port in this clock's
-// domain with a 5000 ms time-out, sent through the interface on which the port answered
-// discovery first.
+// domain with a 5000 ms time-out, sent along the route (transport, interface) by which the
+// port answered discovery first.
 //
 // The cached clock description is shared with the node, so that a discovery replacing it
 // never pulls it away from under a reader on another thread.
@@ -37,7 +37,7 @@ class tPTPClockProxy final : public iPTPClockProxy {
     using tDescription = std::shared_ptr<nQVPTP000::tManagementMessage>;
 
     tPTPClockProxy(tPTPMgmtNode* node, const tClockKey& key, tDescription description,
-                   nQVPTP000::tInterfaceIndex via, tStatus& status);
+                   const nQVPTP000::tRoute& route, tStatus& status);
 
     iPTPClockProxy& assign(const iPTPClockProxy& other) override;
     const nQVPTP000::tPortIdentity& getPortIdentity() const override { return target_; }
@@ -109,7 +109,7 @@ class tPTPClockProxy final : public iPTPClockProxy {
     nQVPTP000::tPortAddress getProtocolAddress() const override;
     nQVPTP000::tClockDescriptionTLV refreshClockDescription(tStatus& status) override;
 
-    nQVPTP000::tInterfaceIndex getInterface() const { return via_; }
+    const nQVPTP000::tRoute& getRoute() const { return route_; }
     // Used by the node when a later discovery brings a newer description of this port.
     void setCachedDescription(tDescription description);
     // Only the client's own tests call this, to keep failing exchanges short; in use every
@@ -146,7 +146,7 @@ class tPTPClockProxy final : public iPTPClockProxy {
     nQVPTP000::tPortIdentity target_;
     tClockKey clockKey_{};
     std::uint16_t timeout_ = kTimeoutMs;
-    nQVPTP000::tInterfaceIndex via_ = nQVPTP000::kEveryInterface;
+    nQVPTP000::tRoute route_;
     std::atomic<std::uint8_t> domainNumber_{0};
     mutable std::mutex cacheLock_;
     tDescription cachedDescription_;  // guarded by cacheLock_

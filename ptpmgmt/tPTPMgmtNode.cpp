@@ -54,17 +54,21 @@ std::unique_ptr<tManagementMessage> tPTPMgmtNode::discoveryRequest(
     return request;
 }
 
+void tPTPMgmtNode::setDiscoveryDomains(std::vector<std::uint8_t> domains) {
+    domains_ = std::move(domains);
+}
+
 void tPTPMgmtNode::findClocks(std::uint16_t timeoutMs, tStatus& status) {
-    discover(kDiscoveryDomains, timeoutMs, status);
+    discover(domains_, timeoutMs, status);
 }
 
 void tPTPMgmtNode::findClocksInDefaultDomain(std::uint16_t timeoutMs, tStatus& status) {
-    discover(1, timeoutMs, status);
+    discover({0}, timeoutMs, status);
 }
 
 // Memory for the request runs out before anything is sent, if at all: collecting records
 // its own failures, so a discovery never leaves requests awaited behind it.
-void tPTPMgmtNode::discover(std::uint8_t domains, std::uint16_t timeoutMs, tStatus& status) {
+void tPTPMgmtNode::discover(const tDomains& domains, std::uint16_t timeoutMs, tStatus& status) {
     try {
         sendAndCollect(domains, timeoutMs, status);
     } catch (const std::bad_alloc&) {
@@ -72,14 +76,14 @@ void tPTPMgmtNode::discover(std::uint8_t domains, std::uint16_t timeoutMs, tStat
     }
 }
 
-// Sends the request in domains 0 .. domains - 1 with consecutive sequence ids, lets the
-// receive thread collect answers for `timeoutMs`, then makes a proxy of every new port.
-void tPTPMgmtNode::sendAndCollect(std::uint8_t domains, std::uint16_t timeoutMs, tStatus& status) {
+// Sends the request in each domain with consecutive sequence ids, lets the receive thread
+// collect answers for `timeoutMs`, then makes a proxy of every new port.
+void tPTPMgmtNode::sendAndCollect(const tDomains& domains, std::uint16_t timeoutMs,
+                                  tStatus& status) {
     std::unique_ptr<tManagementMessage> request =
         discoveryRequest(nQVPTP000::allOnesPortIdentity(), status);
     tMutex::tGuard clockList(clockListLock_, status);
-    const std::vector<std::uint16_t> sent =
-        sendInDomains(*request, domains, std::chrono::milliseconds(domains > 1 ? 1 : 0), status);
+    const std::vector<std::uint16_t> sent = sendInDomains(*request, domains, status);
     if (status.succeeded()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
     }
@@ -91,21 +95,20 @@ void tPTPMgmtNode::sendAndCollect(std::uint8_t domains, std::uint16_t timeoutMs,
     retire(sent);
 }
 
-// The request in domains 0 .. domains - 1 under requestLock_, so that the sequence ids are
-// consecutive; the ids of those that went out.
+// The request in each domain under requestLock_, so that the sequence ids are consecutive;
+// the ids of those that went out. No pause between them: a clock answers in its own domain
+// only, so the answers to all of them are no more than to one, and 256 domains still go out
+// within a few milliseconds of the discovery's start.
 std::vector<std::uint16_t> tPTPMgmtNode::sendInDomains(tManagementMessage& request,
-                                                       std::uint8_t domains,
-                                                       std::chrono::milliseconds pause,
-                                                       tStatus& status) {
+                                                       const tDomains& domains, tStatus& status) {
     std::vector<std::uint16_t> sent;
-    sent.reserve(domains);
+    sent.reserve(domains.size());
     tMutex::tGuard requests(requestLock_, status);
-    for (std::uint8_t domain = 0; domain < domains && status.succeeded(); ++domain) {
-        request.getHeader()->setDomainNumber(domain, status);
+    for (std::size_t next = 0; next < domains.size() && status.succeeded(); ++next) {
+        request.getHeader()->setDomainNumber(domains[next], status);
         const std::uint16_t sequenceId = transceiver_.sendRequest(request, status);
         if (status.succeeded()) {
             sent.push_back(sequenceId);
-            std::this_thread::sleep_for(pause);
         }
     }
     return sent;
@@ -128,13 +131,11 @@ iPTPClockProxy* tPTPMgmtNode::askClock(const tClockKey& key, std::uint16_t timeo
     }
 }
 
-// No pause between the requests: one port answers in its own domain only. The wait holds
-// no lock of the node, so exchanges and other lookups go on meanwhile.
+// The wait holds no lock of the node, so exchanges and other lookups go on meanwhile.
 iPTPClockProxy* tPTPMgmtNode::askAndKeep(const tClockKey& key, std::uint16_t timeoutMs,
                                          tStatus& status) {
     std::unique_ptr<tManagementMessage> request = discoveryRequest(portIdentityOf(key), status);
-    const std::vector<std::uint16_t> sent =
-        sendInDomains(*request, kDiscoveryDomains, std::chrono::milliseconds(0), status);
+    const std::vector<std::uint16_t> sent = sendInDomains(*request, domains_, status);
     std::vector<tAnswer> answers = awaitAnswerOf(key, sent, timeoutMs, status);
     retire(sent);
     tMutex::tGuard clockList(clockListLock_, status);
@@ -159,8 +160,8 @@ std::vector<tPTPMgmtNode::tAnswer> tPTPMgmtNode::awaitAnswerOf(
     while (status.succeeded() && !sequenceIds.empty()) {
         const std::uint64_t seen = transceiver_.arrivals();
         for (std::uint16_t sequenceId : sequenceIds) {
-            tAnswer answer{nullptr, nQVPTP000::kEveryInterface};
-            while ((answer.message = transceiver_.takeResponse(sequenceId, answer.arrivedOn,
+            tAnswer answer{nullptr, {}};
+            while ((answer.message = transceiver_.takeResponse(sequenceId, answer.arrivedBy,
                                                                status)) != nullptr) {
                 answered =
                     answered ||
@@ -178,14 +179,14 @@ std::vector<tPTPMgmtNode::tAnswer> tPTPMgmtNode::awaitAnswerOf(
 
 // Turns the stored answers to one discovery request into proxies (clockListLock_ held).
 void tPTPMgmtNode::collect(std::uint16_t sequenceId, tStatus& status) {
-    tAnswer answer{nullptr, nQVPTP000::kEveryInterface};
-    while ((answer.message = transceiver_.takeResponse(sequenceId, answer.arrivedOn, status))) {
+    tAnswer answer{nullptr, {}};
+    while ((answer.message = transceiver_.takeResponse(sequenceId, answer.arrivedBy, status))) {
         keep(std::move(answer), status);
     }
 }
 
 // Enters one answer (clockListLock_ held). A port already known keeps its proxy, and the
-// interface through which it is reached, and now describes itself by the newer answer.
+// route by which it is reached, and now describes itself by the newer answer.
 void tPTPMgmtNode::keep(tAnswer answer, tStatus& status) {
     if (status.failed()) {
         return;  // the lock may not be held
@@ -199,7 +200,7 @@ void tPTPMgmtNode::keep(tAnswer answer, tStatus& status) {
             known->second->setCachedDescription(description);
         } else {
             clocks_.emplace(key, std::make_unique<tPTPClockProxy>(this, key, description,
-                                                                  answer.arrivedOn, status));
+                                                                  answer.arrivedBy, status));
             clockCount_.store(static_cast<std::uint16_t>(clocks_.size()));
         }
     } catch (const std::bad_alloc&) {
@@ -260,7 +261,7 @@ void tPTPMgmtNode::removeClock(iPTPClockProxy* proxy, tStatus& status) {
 std::unique_ptr<tManagementMessage> tPTPMgmtNode::sendAndAwait(
     const nQVPTP000::tPortIdentity& target, std::unique_ptr<tManagementMessagePayload> payload,
     std::uint32_t actionField, std::uint16_t timeoutMs, std::uint8_t domainNumber,
-    nQVPTP000::tInterfaceIndex via, tStatus& status) {
+    const nQVPTP000::tRoute& route, tStatus& status) {
     tManagementMessage request(status);
     request.setActionField(actionField, status);
     request.setTargetPortIdentity(target, status);
@@ -275,7 +276,7 @@ std::unique_ptr<tManagementMessage> tPTPMgmtNode::sendAndAwait(
     std::uint16_t sequenceId = 0;
     {
         tMutex::tGuard requests(requestLock_, status);
-        sequenceId = transceiver_.sendRequest(request, via, status);
+        sequenceId = transceiver_.sendRequest(request, route, status);
     }
     if (status.failed()) {
         return nullptr;

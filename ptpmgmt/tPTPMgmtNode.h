@@ -26,7 +26,6 @@ class tPTPClockProxy;
 // sends under requestLock_ alone and takes clockListLock_ only once its wait is over.
 class tPTPMgmtNode final : public iPTPMgmtNode {
   public:
-    static constexpr std::uint8_t kDiscoveryDomains = 4;
     static constexpr std::uint32_t kPollMilliseconds = 50;
 
     tPTPMgmtNode(nQVPTP000::iPTPPortMessaging* transport,
@@ -36,12 +35,14 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     tPTPMgmtNode(const tPTPMgmtNode&) = delete;
     tPTPMgmtNode& operator=(const tPTPMgmtNode&) = delete;
 
-    // Discovery in domains 0 to 3: four requests, then `timeoutMs` of collecting answers.
-    // A port that answers on several interfaces is one clock, reached through the interface
-    // of its first answer.
+    // The domains that discovery and askClock ask (0 to 3 unless set); set while neither runs.
+    void setDiscoveryDomains(std::vector<std::uint8_t> domains);
+    // Discovery in the chosen domains: one request each, sent back to back, then `timeoutMs`
+    // of collecting answers. A port that answers on several interfaces is one clock, reached
+    // through the interface of its first answer, in the domain it answered in.
     void findClocks(std::uint16_t timeoutMs, tStatus& status);
     // Asks one port, as discovery asks all: the GET of CLOCK_DESCRIPTION addressed to `key`
-    // in domains 0 to 3, on every interface. Returns its proxy as soon as it has answered
+    // in the chosen domains, on every interface. Returns its proxy as soon as it has answered
     // (a new port is kept as discovery keeps it, beside the clocks known), or null without
     // an error when it did not answer within `timeoutMs`.
     iPTPClockProxy* askClock(const tClockKey& key, std::uint16_t timeoutMs, tStatus& status);
@@ -54,8 +55,8 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     void close(tStatus& status) override;
 
     // One checked exchange: sends `payload` (now owned by the request) with `actionField` to
-    // `target` in `domainNumber` through the interface `via` (kEveryInterface: every one)
-    // and returns the answer, owned by the caller, once it has
+    // `target` in `domainNumber` along `route` (the default route: every transport and
+    // interface) and returns the answer, owned by the caller, once it has
     // passed the checks: no error status, RESPONSE to GET or SET and ACKNOWLEDGE to COMMAND,
     // the same management id. Fails with -52012 when no answer came within the time-out
     // (ceil(timeoutMs / 50) steps of 50 ms) or the answer failed a check; the status's
@@ -63,7 +64,7 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     std::unique_ptr<nQVPTP000::tManagementMessage> sendAndAwait(
         const nQVPTP000::tPortIdentity& target,
         std::unique_ptr<nQVPTP000::tManagementMessagePayload> payload, std::uint32_t actionField,
-        std::uint16_t timeoutMs, std::uint8_t domainNumber, nQVPTP000::tInterfaceIndex via,
+        std::uint16_t timeoutMs, std::uint8_t domainNumber, const nQVPTP000::tRoute& route,
         tStatus& status);
 
     const nQVPTP000::tPortIdentity& getPortIdentity() const { return portIdentity_; }
@@ -71,19 +72,19 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
 
   private:
     using tDescription = std::shared_ptr<nQVPTP000::tManagementMessage>;
-    // A discovery answer and the interface it came in on.
+    // A discovery answer and the route by which it came in.
     struct tAnswer {
         std::unique_ptr<nQVPTP000::tManagementMessage> message;
-        nQVPTP000::tInterfaceIndex arrivedOn;
+        nQVPTP000::tRoute arrivedBy;
     };
 
     std::unique_ptr<nQVPTP000::tManagementMessage> discoveryRequest(
         const nQVPTP000::tPortIdentity& target, tStatus& status) const;
-    void discover(std::uint8_t domains, std::uint16_t timeoutMs, tStatus& status);
-    void sendAndCollect(std::uint8_t domains, std::uint16_t timeoutMs, tStatus& status);
+    using tDomains = std::vector<std::uint8_t>;
+    void discover(const tDomains& domains, std::uint16_t timeoutMs, tStatus& status);
+    void sendAndCollect(const tDomains& domains, std::uint16_t timeoutMs, tStatus& status);
     std::vector<std::uint16_t> sendInDomains(nQVPTP000::tManagementMessage& request,
-                                             std::uint8_t domains, std::chrono::milliseconds pause,
-                                             tStatus& status);
+                                             const tDomains& domains, tStatus& status);
     iPTPClockProxy* askAndKeep(const tClockKey& key, std::uint16_t timeoutMs, tStatus& status);
     std::vector<tAnswer> awaitAnswerOf(const tClockKey& key,
                                        const std::vector<std::uint16_t>& sequenceIds,
@@ -99,6 +100,7 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     void traceFailure(const nQVPTP000::tManagementMessage& request, const tStatus& status) const;
 
     const nQVPTP000::tPortIdentity portIdentity_;
+    tDomains domains_{0, 1, 2, 3};  // set while no discovery or lookup runs
     nQVTARN000::tMutex clockListLock_;
     tMgmtMsgTransceiver transceiver_;
     nQVTARN000::tMutex requestLock_;

@@ -5,7 +5,9 @@
 #include "corbel/Discovery.h"
 #include "corbel/ProcessEnvironment.h"
 #include "corbel/TagCatalog.h"
+#include "platform/DiscoveryDomains.h"
 #include "platform/DiscoveryInterfaces.h"
+#include "platform/DiscoveryTransports.h"
 #include "platform/MulticastInterfaces.h"
 
 namespace corbel {
@@ -81,6 +83,13 @@ bool CommandContext::open(bool network, ExitCode& failed) {
     if (network && !chooseInterfaces(failed)) {
         return false;
     }
+    if (network && options_.domains) {
+        ProcessEnvironment::set(qv::dsc::osdep::DiscoveryDomains::kVariable, *options_.domains);
+    }
+    if (network && options_.transports) {
+        ProcessEnvironment::set(qv::dsc::osdep::DiscoveryTransports::kVariable,
+                                *options_.transports);
+    }
     if (options_.verbose) {
         ProcessEnvironment::set("QV_TRACE", "stderr");
     }
@@ -154,7 +163,7 @@ ExitCode CommandContext::reportNothingFound(const FailureCause& cause) const {
     if (cause.kind != kxQvFailureKind::none) {
         return report("discovery failed", cause);
     }
-    std::string message = "no PTP clock answered in domains 0 to 3";
+    std::string message = "no PTP clock answered in " + DiscoveryWait::domainsInWords();
     const auto interfaces = usableInterfaces();
     if (options_.interfaces.empty() && interfaces.size() > 1) {
         message += "; this machine has " + std::to_string(interfaces.size()) +
@@ -173,6 +182,9 @@ std::vector<ClockPort> CommandContext::discover(const std::string& purpose,
         failed = reportNothingFound(discovery.failure);
         return {};
     }
+    // A clock known before this run's discovery may be of another domain: only the asked
+    // domains count.
+    const std::vector<std::uint8_t> asked = DiscoveryWait::domains();
     std::vector<ClockPort> ports;
     for (const std::string& item : discovery.items) {
         const ItemReading reading = reader().read(item, {kxQvDomainNumber});
@@ -187,13 +199,12 @@ std::vector<ClockPort> CommandContext::discover(const std::string& purpose,
                                       ? unread->second
                                       : reading.lookupFailure.value_or(FailureCause::of(E_FAIL))));
         }
-        if (!options_.domain || (domain != nullptr && *domain == *options_.domain)) {
+        if (domain == nullptr || std::ranges::find(asked, *domain) != asked.end()) {
             ports.push_back({item, domain != nullptr ? std::optional(*domain) : std::nullopt});
         }
     }
     if (ports.empty()) {
-        output_.error("not-found",
-                      "no PTP clock answered in domain " + std::to_string(*options_.domain));
+        output_.error("not-found", "no PTP clock answered in " + DiscoveryWait::domainsInWords());
         failed = worse(failed, ExitCode::kNothingFound);
     }
     return ports;

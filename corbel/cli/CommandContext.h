@@ -42,9 +42,9 @@ class CommandContext {
     // why and `failed` is the exit code.
     bool open(bool network, ExitCode& failed);
 
-    // Discovers the clock ports and reads each one's domain, keeping those of --domain.
-    // With none, it has reported why and `failed` is the exit code; a clock that does not
-    // tell its domain is reported and makes `failed` kFailed, and is kept without --domain.
+    // Discovers the clock ports and reads each one's domain, keeping those of the domains
+    // asked (--domains). With none, it has reported why and `failed` is the exit code; a
+    // clock that does not tell its domain is reported, makes `failed` kFailed, and is kept.
     std::vector<ClockPort> discover(const std::string& purpose, ExitCode& failed) const;
 
     // Reports a failure of the expert, `what` first, then the reason in words (with the

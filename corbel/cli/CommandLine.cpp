@@ -8,6 +8,8 @@
 
 #include "corbel/ExpertSession.h"
 #include "corbel/cli/Output.h"
+#include "platform/DiscoveryDomains.h"
+#include "platform/DiscoveryTransports.h"
 
 namespace corbel {
 
@@ -71,6 +73,19 @@ CLI::Validator numberCheck(const std::string& unit, double low, double high, boo
         "", "number");
 }
 
+// The check of --domains and --transport: the expert's own parse, so that a run never
+// starts with a list that the expert would refuse.
+template <typename Setting>
+CLI::Validator settingCheck(const char* name) {
+    return CLI::Validator(
+        [](std::string& text) {
+            std::string error;
+            Setting::parse(text, error);
+            return error;
+        },
+        "", name);
+}
+
 // Adds each option to the top level and to every command it applies to, so that it may
 // stand before or after the command word, and each command's help lists its own.
 class Parser {
@@ -104,12 +119,18 @@ class Parser {
                         "system's default)")
             ->type_name("NAME")
             ->allow_extra_args(false);
+        // One option under two names: "--domain 24" asks domain 24, as "--domains 24" does.
+        app->add_option("--domains,--domain", options_.domains,
+                        "the PTP domains to ask: numbers and ranges (0-3,24,127) or \"all\" "
+                        "(default: the stored setting, else 0-3)")
+            ->type_name("LIST")
+            ->check(settingCheck<qv::dsc::osdep::DiscoveryDomains>("domains"));
+        app->add_option("--transport", options_.transports,
+                        "the transports to use: udp4, udp6, l2, or a list (udp4,udp6) (default: "
+                        "the stored setting, else udp4)")
+            ->type_name("LIST")
+            ->check(settingCheck<qv::dsc::osdep::DiscoveryTransports>("transports"));
         verbose(app);
-    }
-    void domain(CLI::App* app) {
-        app->add_option("--domain", options_.domain, "only the clocks of this PTP domain")
-            ->type_name("N")
-            ->check(numberCheck("a domain", 0, 255, true));
     }
     void all(CLI::App* app) {
         app->add_flag("--all", options_.all,
@@ -200,9 +221,6 @@ std::vector<CommandSpec> addCommands(Parser& parser, Invocation& invocation) {
     parser.verbose(info);
     for (CLI::App* command : {list, items, show, set, watch}) {
         parser.network(command);
-    }
-    for (CLI::App* command : {list, items, show, watch}) {
-        parser.domain(command);
     }
     parser.all(show);
     parser.sampling(watch);

@@ -18,7 +18,8 @@ struct Options {
     std::string expertPath;                         // --expert
     std::optional<std::uint32_t> waitMilliseconds;  // --wait
     std::vector<std::string> interfaces;            // --interface (names, or "all")
-    std::optional<unsigned> domain;                 // --domain
+    std::optional<std::string> domains;             // --domains, --domain (a list)
+    std::optional<std::string> transports;          // --transport (a list)
     bool json = false;                              // --json
     bool verbose = false;                           // --verbose
     bool all = false;                               // --all

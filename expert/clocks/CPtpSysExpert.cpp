@@ -15,7 +15,9 @@
 #include "expert/clocks/CPtpAttributeWriter.h"
 #include "expert/clocks/CPtpLastFailure.h"
 #include "platform/BStr.h"
+#include "platform/DiscoveryDomains.h"
 #include "platform/DiscoveryInterfaces.h"
+#include "platform/DiscoveryTransports.h"
 #include "platform/EthernetAdapters.h"
 #include "platform/FindClocksTimeout.h"
 
@@ -45,6 +47,21 @@ HRESULT createBag(CQVComPtr<IkxSysPropertyBag2>& bag) {
 
 std::u16string textOf(const OLECHAR* name) {
     return qv::dsc::OleText::toLibrary(name);
+}
+
+// The domains that the setting names; a word that names none fails before anything is sent.
+bool chooseDomains(tPTPMgmtNode& node) {
+    using qv::dsc::osdep::DiscoveryDomains;
+    std::string error;
+    auto domains = DiscoveryDomains::parse(DiscoveryDomains::read(), error);
+    if (!domains) {
+        const std::string what =
+            std::string("the setting \"") + DiscoveryDomains::kValueName + "\": " + error;
+        CPtpLastFailure::record(what.c_str(), tStatus());
+        return false;
+    }
+    node.setDiscoveryDomains(std::move(*domains));
+    return true;
 }
 
 }  // namespace
@@ -110,6 +127,9 @@ HRESULT CPtpSysExpert::Initialize() {
         tStatus status;
         auto node = std::make_unique<tPTPMgmtNode>(
             transport_, nQVPTP000::tClockIdentity(identity.data()), portNumber, status);
+        if (!chooseDomains(*node)) {
+            return E_FAIL;
+        }
         discoveryTimeout_ = qv::dsc::osdep::FindClocksTimeout::read();
         node->open(status);
         if (status.failed()) {
@@ -137,21 +157,60 @@ HRESULT CPtpSysExpert::Shutdown() {
     });
 }
 
-// The interfaces that the setting names, for the UDP interface to open on; none without it.
-// A name that is no interface able to multicast fails, rather than searching nowhere.
+// The transports that the setting names, each on the interfaces that the setting names
+// (none without it: the system's default). A word that is no transport, or an interface that
+// cannot carry one of them, fails rather than searching nowhere: nothing is sent.
 bool CPtpSysExpert::chooseInterfaces() {
+    using qv::dsc::osdep::DiscoveryTransports;
+    using qv::dsc::osdep::MulticastInterfaces;
+    std::string error;
+    const auto transports = DiscoveryTransports::parse(DiscoveryTransports::read(), error);
+    if (!transports) {
+        error = std::string("the setting \"") + DiscoveryTransports::kValueName + "\": " + error;
+        CPtpLastFailure::record(error.c_str(), tStatus());
+        return false;
+    }
+    if (transport_ == &network_) {
+        network_.clear();
+    }
+    for (const DiscoveryTransports::Transport transport : *transports) {
+        if (transport == DiscoveryTransports::Transport::l2) {
+            CPtpLastFailure::record("the transport l2 (Ethernet) is not available in this build",
+                                    tStatus());
+            return false;
+        }
+        const bool ipv6 = transport == DiscoveryTransports::Transport::udp6;
+        nQVPTP000::tUDPNetworkInterface& udp = ipv6 ? udp6_ : udp_;
+        if (!chooseInterfacesOf(udp, ipv6 ? MulticastInterfaces::Family::ipv6
+                                          : MulticastInterfaces::Family::ipv4)) {
+            return false;
+        }
+        network_.add(udp, udp.kind());
+    }
+    return true;
+}
+
+// The interfaces of the setting "interfaces" for one UDP transport.
+bool CPtpSysExpert::chooseInterfacesOf(nQVPTP000::tUDPNetworkInterface& udp,
+                                       qv::dsc::osdep::MulticastInterfaces::Family family) {
     using qv::dsc::osdep::DiscoveryInterfaces;
+    using qv::dsc::osdep::MulticastInterfaces;
     std::string unknown;
     auto chosen = DiscoveryInterfaces::choose(DiscoveryInterfaces::read(),
-                                              qv::dsc::osdep::MulticastInterfaces::list(), unknown);
+                                              MulticastInterfaces::list(family), unknown);
     if (!unknown.empty()) {
+        const bool ipv6 = family == MulticastInterfaces::Family::ipv6;
         const std::string what = "the interface '" + unknown + "' named in the setting \"" +
-                                 DiscoveryInterfaces::kValueName +
-                                 "\" is not up, has no IPv4 address or cannot multicast";
+                                 DiscoveryInterfaces::kValueName + "\" is not up, has no " +
+                                 (ipv6 ? "IPv6" : "IPv4") + " address or cannot multicast";
         CPtpLastFailure::record(what.c_str(), tStatus());
         return false;
     }
-    udp_.useInterfaces(std::move(chosen));
+    // IPv6 multicast goes out through a named interface: without a choice, every one.
+    if (chosen.empty() && family == MulticastInterfaces::Family::ipv6) {
+        chosen = MulticastInterfaces::list(family);
+    }
+    udp.useInterfaces(std::move(chosen));
     return true;
 }
 

@@ -12,7 +12,9 @@
 #include "expert/CQVComObjectRootBase.h"
 #include "expert/CQVComObjectRootEx.h"
 #include "expert/clocks/CPtpClockList.h"
+#include "platform/MulticastInterfaces.h"
 #include "ptp/transport/iPTPPortMessaging.h"
+#include "ptp/transport/tCompositePortMessaging.h"
 #include "ptp/transport/tUDPNetworkInterface.h"
 #include "ptpmgmt/tPTPMgmtNode.h"
 #include "qv1588/qv1588.h"
@@ -68,11 +70,16 @@ class CPtpSysExpert : public IkxSysExpert2,
   private:
     nQVPTPMGMT000::tPTPMgmtNode* openNode() const { return node_.load(std::memory_order_acquire); }
     bool chooseInterfaces();
+    static bool chooseInterfacesOf(nQVPTP000::tUDPNetworkInterface& udp,
+                                   qv::dsc::osdep::MulticastInterfaces::Family family);
     bool refreshClockList();
     HRESULT itemBag(const std::u16string& name, IkxSysPropertyBag2** bag);
 
-    nQVPTP000::tUDPNetworkInterface udp_;  // its interfaces chosen by Initialize (lifeLock_)
-    nQVPTP000::iPTPPortMessaging* transport_ = &udp_;  // guarded by lifeLock_
+    // Their interfaces chosen by Initialize (lifeLock_).
+    nQVPTP000::tUDPNetworkInterface udp_;
+    nQVPTP000::tUDPNetworkInterface udp6_{nQVPTP000::tTransport::kUdpIpv6};
+    nQVPTP000::tCompositePortMessaging network_;           // the chosen transports (lifeLock_)
+    nQVPTP000::iPTPPortMessaging* transport_ = &network_;  // guarded by lifeLock_
     std::mutex lifeLock_;
     std::unique_ptr<nQVPTPMGMT000::tPTPMgmtNode> ownedNode_;   // guarded by lifeLock_
     std::atomic<nQVPTPMGMT000::tPTPMgmtNode*> node_{nullptr};  // set once it is open

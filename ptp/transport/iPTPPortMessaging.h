@@ -6,21 +6,17 @@
 #include "platform/tStatus.h"
 #include "ptp/tPortAddress.h"
 #include "ptp/tProtocolDataUnit.h"
+#include "ptp/transport/tRoute.h"
 
 namespace nQVPTP000 {
-
-// A network interface as the system numbers it. 0 names none in particular: a send goes out
-// on every interface the transport uses, and a receive did not learn where it came in.
-using tInterfaceIndex = std::uint32_t;
-inline constexpr tInterfaceIndex kEveryInterface = 0;
 
 // Carries PTP messages to and from the network: an event port for timed messages and a
 // general port for everything else. Every operation reports through the status record and
 // does nothing once it holds an error; none throws.
 //
-// A transport may use several interfaces: then it sends on each of them, unless a send
-// names one, and tells on which one each datagram came in. One that does not (the defaults
-// below) is a transport of one interface.
+// A transport may use several interfaces: then it sends on each of them, unless a send's
+// route names one, and tells by a route how each datagram came in. One that does not (the
+// defaults below) is a transport of one interface that knows nothing of its peers.
 class iPTPPortMessaging {
   public:
     virtual ~iPTPPortMessaging() = default;
@@ -36,14 +32,15 @@ class iPTPPortMessaging {
     virtual void abortReceive(tStatus& status) = 0;
     virtual tPortAddress getPortAddress() = 0;
 
-    // sendGeneralMessage through the interface `via` alone, when it is one of the transport's.
-    virtual void sendGeneralMessageVia(tProtocolDataUnit& unit, tInterfaceIndex /*via*/,
+    // sendGeneralMessage along `route`: through its interface alone when that is one of the
+    // transport's, to its peer alone when it is unicast.
+    virtual void sendGeneralMessageVia(tProtocolDataUnit& unit, const tRoute& /*route*/,
                                        tStatus& status) {
         sendGeneralMessage(unit, status);
     }
-    // The interface on which the datagram of the latest successful receive came in. Only the
-    // thread that calls receive asks.
-    virtual tInterfaceIndex getReceiveInterface() const { return kEveryInterface; }
+    // How the datagram of the latest successful receive came in. Only the thread that calls
+    // receive asks.
+    virtual tRoute getReceiveRoute() const { return {}; }
 };
 
 }  // namespace nQVPTP000

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/tStatusReason.h"
 
@@ -16,8 +17,8 @@ namespace nQVPTP000 {
 
 namespace {
 
-int newUdpSocket(int extraFlags) {
-    return socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | extraFlags, IPPROTO_UDP);
+int newUdpSocket(bool ipv6, int extraFlags) {
+    return socket(ipv6 ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | extraFlags, IPPROTO_UDP);
 }
 
 template <typename T>
@@ -25,14 +26,16 @@ bool setOption(int fd, int level, int name, const T& value) {
     return setsockopt(fd, level, name, &value, sizeof(value)) == 0;
 }
 
-// One datagram into `buffer`, and the interface it came in on. MSG_TRUNC answers the
-// datagram's full length, so an oversized one is noticed instead of being cut silently; it
-// is consumed either way.
+// One datagram into `buffer`, the interface it came in on (IP_PKTINFO, IPV6_PKTINFO) and
+// its sender. MSG_TRUNC answers the datagram's full length, so an oversized one is noticed
+// instead of being cut silently; it is consumed either way.
 ssize_t receiveFrom(int fd, std::uint8_t (&buffer)[tUDPNetworkInterface::kMaxDatagram],
-                    tInterfaceIndex& arrivedOn) {
+                    tInterfaceIndex& arrivedOn, sockaddr_storage& source) {
     iovec data{buffer, sizeof(buffer)};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in6_pktinfo))];
     msghdr message{};
+    message.msg_name = &source;
+    message.msg_namelen = sizeof(source);
     message.msg_iov = &data;
     message.msg_iovlen = 1;
     message.msg_control = control;
@@ -45,9 +48,22 @@ ssize_t receiveFrom(int fd, std::uint8_t (&buffer)[tUDPNetworkInterface::kMaxDat
             in_pktinfo info{};
             std::memcpy(&info, CMSG_DATA(item), sizeof(info));
             arrivedOn = static_cast<tInterfaceIndex>(info.ipi_ifindex);
+        } else if (item->cmsg_level == IPPROTO_IPV6 && item->cmsg_type == IPV6_PKTINFO) {
+            in6_pktinfo info{};
+            std::memcpy(&info, CMSG_DATA(item), sizeof(info));
+            arrivedOn = static_cast<tInterfaceIndex>(info.ipi6_ifindex);
         }
     }
     return length;
+}
+
+// The sender's address octets (network order) and their count.
+std::pair<const std::uint8_t*, std::size_t> senderOf(const sockaddr_storage& source) {
+    if (source.ss_family == AF_INET6) {
+        return {reinterpret_cast<const sockaddr_in6&>(source).sin6_addr.s6_addr, 16};
+    }
+    const auto& ipv4 = reinterpret_cast<const sockaddr_in&>(source);
+    return {reinterpret_cast<const std::uint8_t*>(&ipv4.sin_addr), 4};
 }
 
 void closeIfValid(std::atomic<int>& fd) {
@@ -59,8 +75,9 @@ void closeIfValid(std::atomic<int>& fd) {
 
 }  // namespace
 
-tUDPNetworkInterface::tUDPNetworkInterface() {
+tUDPNetworkInterface::tUDPNetworkInterface(tTransport kind, bool linkLocal) : kind_(kind) {
     groupAddress_ = inet_addr(kMulticastGroup);
+    inet_pton(AF_INET6, linkLocal ? kIpv6LinkLocalGroup : kIpv6Group, group6_.data());
 }
 
 tUDPNetworkInterface::~tUDPNetworkInterface() {
@@ -90,7 +107,7 @@ void tUDPNetworkInterface::open(tStatus& status) {
 void tUDPNetworkInterface::openSendSockets(tStatus& status) {
     const std::lock_guard<std::mutex> guard(sendLock_);
     for (const auto& interface : interfacesToOpen()) {
-        const int fd = newUdpSocket(0);
+        const int fd = newUdpSocket(isIpv6(), 0);
         if (fd < 0) {
             QV_STATUS_SET(status, kStatusOsObjectError, kComponentCodec);
             return;
@@ -98,9 +115,16 @@ void tUDPNetworkInterface::openSendSockets(tStatus& status) {
         sendSockets_.push_back({interface.index, fd});
         in_addr outgoing{};
         outgoing.s_addr = interface.address;
-        if (!setOption(fd, IPPROTO_IP, IP_MULTICAST_IF, outgoing)) {
+        // IPv6 names the interface by its index; 0 leaves the choice to the routes.
+        const int index = static_cast<int>(interface.index);
+        const bool chosen = isIpv6() ? setOption(fd, IPPROTO_IPV6, IPV6_MULTICAST_IF, index)
+                                     : setOption(fd, IPPROTO_IP, IP_MULTICAST_IF, outgoing);
+        if (!chosen) {
             if (QV_STATUS_SET(status, kStatusSocketError, kComponentCodec)) {
-                tStatusReason::systemCall(status, "setsockopt IP_MULTICAST_IF", errno);
+                tStatusReason::systemCall(
+                    status,
+                    isIpv6() ? "setsockopt IPV6_MULTICAST_IF" : "setsockopt IP_MULTICAST_IF",
+                    errno);
             }
             return;
         }
@@ -112,15 +136,24 @@ int tUDPNetworkInterface::openReceiveSocket(std::uint16_t port, tStatus& status)
         return -1;
     }
     // Non-blocking: a receive only reads what poll has announced, and never hangs in recv.
-    const int fd = newUdpSocket(SOCK_NONBLOCK);
+    const int fd = newUdpSocket(isIpv6(), SOCK_NONBLOCK);
     if (fd < 0) {
         QV_STATUS_SET(status, kStatusOsObjectError, kComponentCodec);
         return -1;
     }
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(port);
-    local.sin_addr.s_addr = localInterfaceAddress_;
+    sockaddr_storage local{};
+    socklen_t localLength = sizeof(sockaddr_in);
+    if (isIpv6()) {
+        auto* any6 = reinterpret_cast<sockaddr_in6*>(&local);
+        any6->sin6_family = AF_INET6;
+        any6->sin6_port = htons(port);
+        localLength = sizeof(sockaddr_in6);
+    } else {
+        auto* any4 = reinterpret_cast<sockaddr_in*>(&local);
+        any4->sin_family = AF_INET;
+        any4->sin_port = htons(port);
+        any4->sin_addr.s_addr = localInterfaceAddress_;
+    }
     // The larger buffer is a wish, not a need: beyond the system's limit only a privileged
     // process may go (SO_RCVBUFFORCE), and a smaller buffer still works.
     if (!setOption(fd, SOL_SOCKET, SO_RCVBUFFORCE, kReceiveBufferOctets)) {
@@ -137,16 +170,17 @@ int tUDPNetworkInterface::openReceiveSocket(std::uint16_t port, tStatus& status)
         }
         return failed == nullptr;
     };
+    // IPv6 sockets take IPv6 alone, so that the IPv4 transport keeps its datagrams.
     fails("setsockopt SO_REUSEADDR", setOption(fd, SOL_SOCKET, SO_REUSEADDR, 1)) &&
-        fails("setsockopt IP_PKTINFO", setOption(fd, IPPROTO_IP, IP_PKTINFO, 1)) &&
+        (isIpv6() ? fails("setsockopt IPV6_V6ONLY", setOption(fd, IPPROTO_IPV6, IPV6_V6ONLY, 1)) &&
+                        fails("setsockopt IPV6_RECVPKTINFO",
+                              setOption(fd, IPPROTO_IPV6, IPV6_RECVPKTINFO, 1))
+                  : fails("setsockopt IP_PKTINFO", setOption(fd, IPPROTO_IP, IP_PKTINFO, 1))) &&
         fails(port == kEventPort ? "bind to UDP port 319" : "bind to UDP port 320",
-              !(bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0));
+              !(bind(fd, reinterpret_cast<const sockaddr*>(&local), localLength) != 0));
+    const std::string joining = std::string("joining the group ") + groupText();
     for (const auto& interface : interfacesToOpen()) {
-        ip_mreq membership{};
-        membership.imr_multiaddr.s_addr = groupAddress_;
-        membership.imr_interface.s_addr = interface.address;
-        fails("joining the group 224.0.1.129",
-              failed != nullptr || setOption(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, membership));
+        fails(joining.c_str(), failed != nullptr || join(fd, interface));
     }
     if (failed != nullptr && QV_STATUS_SET(status, kStatusSocketError, kComponentCodec)) {
         tStatusReason::systemCall(status, failed, error);
@@ -166,13 +200,39 @@ void tUDPNetworkInterface::closeSockets() {
     closeIfValid(generalSocket_);
 }
 
-int tUDPNetworkInterface::sendDatagram(int fd, std::uint16_t port, const tProtocolDataUnit& unit) {
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_addr.s_addr = groupAddress_;
-    target.sin_port = htons(port);
-    const bool sent = sendto(fd, unit.getBuffer(), unit.getLength(), 0,
-                             reinterpret_cast<const sockaddr*>(&target), sizeof(target)) >= 0;
+// Joins the group on one interface: by its address for IPv4, by its index for IPv6.
+bool tUDPNetworkInterface::join(int fd, const qv::dsc::osdep::MulticastInterface& chosen) const {
+    if (isIpv6()) {
+        ipv6_mreq membership{};
+        std::memcpy(&membership.ipv6mr_multiaddr, group6_.data(), kIpv6Length);
+        membership.ipv6mr_interface = chosen.index;
+        return setOption(fd, IPPROTO_IPV6, IPV6_JOIN_GROUP, membership);
+    }
+    ip_mreq membership{};
+    membership.imr_multiaddr.s_addr = groupAddress_;
+    membership.imr_interface.s_addr = chosen.address;
+    return setOption(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, membership);
+}
+
+int tUDPNetworkInterface::sendDatagram(const tSendSocket& socket, std::uint16_t port,
+                                       const tProtocolDataUnit& unit) {
+    sockaddr_storage target{};
+    socklen_t length = sizeof(sockaddr_in);
+    if (isIpv6()) {
+        auto* group = reinterpret_cast<sockaddr_in6*>(&target);
+        group->sin6_family = AF_INET6;
+        std::memcpy(&group->sin6_addr, group6_.data(), kIpv6Length);
+        group->sin6_port = htons(port);
+        group->sin6_scope_id = socket.index;  // needed for the link-local group
+        length = sizeof(sockaddr_in6);
+    } else {
+        auto* group = reinterpret_cast<sockaddr_in*>(&target);
+        group->sin_family = AF_INET;
+        group->sin_addr.s_addr = groupAddress_;
+        group->sin_port = htons(port);
+    }
+    const bool sent = sendto(socket.fd, unit.getBuffer(), unit.getLength(), 0,
+                             reinterpret_cast<const sockaddr*>(&target), length) >= 0;
     return sent ? 0 : errno;
 }
 
@@ -188,7 +248,11 @@ void tUDPNetworkInterface::receive(tProtocolDataUnit& unit, tStatus& status) {
     }
     std::uint8_t buffer[kMaxDatagram];
     for (;;) {
-        const ssize_t length = receiveFrom(readySocket, buffer, lastInterface_);
+        tInterfaceIndex arrivedOn = kEveryInterface;
+        sockaddr_storage sender{};
+        const ssize_t length = receiveFrom(readySocket, buffer, arrivedOn, sender);
+        const auto [address, count] = senderOf(sender);
+        lastRoute_ = routeFrom(address, count, arrivedOn);
         if (reportAbort(status)) {
             return;  // a datagram read in this pass is dropped
         }

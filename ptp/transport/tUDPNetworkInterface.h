@@ -1,6 +1,7 @@
 #ifndef QV_PTP_TRANSPORT_TUDPNETWORKINTERFACE_H
 #define QV_PTP_TRANSPORT_TUDPNETWORKINTERFACE_H
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -14,7 +15,9 @@ namespace nQVPTP000 {
 
 // PTP over UDP on IPv4 multicast: one socket sends to the group 224.0.1.129, two sockets
 // bound to the event port 319 and the general port 320 receive, both members of the group.
-// Other processes may bind the same ports at the same time.
+// Other processes may bind the same ports at the same time. Made for UDP/IPv6, the same
+// with the group FF0E::181 (or the link-local FF02::181) and IPv6 sockets, which take no
+// IPv4 datagrams, so that both transports may run side by side.
 //
 // By default the system's default multicast interface sends and joins. Given interfaces
 // (useInterfaces), there is one send socket per interface and the receive sockets join the
@@ -27,6 +30,8 @@ namespace nQVPTP000 {
 class tUDPNetworkInterface final : public iPTPPortMessaging {
   public:
     static constexpr const char* kMulticastGroup = "224.0.1.129";
+    static constexpr const char* kIpv6Group = "FF0E::181";
+    static constexpr const char* kIpv6LinkLocalGroup = "FF02::181";
     static constexpr const char* kPeerDelayMulticastGroup = "224.0.0.107";  // never joined
     static constexpr std::uint16_t kEventPort = 319;
     static constexpr std::uint16_t kGeneralPort = 320;
@@ -41,11 +46,13 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
     // far inside an exchange's 5 s time-out.
     static constexpr int kReceiveBufferOctets = 4 * 1024 * 1024;
 
-    tUDPNetworkInterface();
+    // `kind`: kUdpIpv4 or kUdpIpv6; `linkLocal` chooses FF02::181 for IPv6.
+    explicit tUDPNetworkInterface(tTransport kind = tTransport::kUdpIpv4, bool linkLocal = false);
     ~tUDPNetworkInterface() override;
     tUDPNetworkInterface(const tUDPNetworkInterface&) = delete;
     tUDPNetworkInterface& operator=(const tUDPNetworkInterface&) = delete;
 
+    tTransport kind() const { return kind_; }
     // The interfaces of the next open; none (the default) for the system's default one.
     void useInterfaces(std::vector<qv::dsc::osdep::MulticastInterface> interfaces);
 
@@ -54,16 +61,17 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
     // In compatibility mode the unit is first padded with zero octets to 124 octets.
     void sendEventMessage(tProtocolDataUnit& unit, tStatus& status) override;
     void sendGeneralMessage(tProtocolDataUnit& unit, tStatus& status) override;
-    // Sends on every interface when `via` is not one of them. Fails only when no send
+    // Sends on every interface when the route's is not one of them. Fails only when no send
     // succeeded: an interface that has gone down does not silence the others.
-    void sendGeneralMessageVia(tProtocolDataUnit& unit, tInterfaceIndex via,
+    void sendGeneralMessageVia(tProtocolDataUnit& unit, const tRoute& route,
                                tStatus& status) override;
     // A datagram longer than 1024 octets is consumed and gives -52003 with the reason
     // tStatusReason::tKind::kBadDatagram: unlike a failing socket, reading may go on at once.
     void receive(tProtocolDataUnit& unit, tStatus& status) override;
     void abortReceive(tStatus& status) override;
     tPortAddress getPortAddress() override;
-    tInterfaceIndex getReceiveInterface() const override { return lastInterface_; }
+    // This transport, the interface it came in on and the sender's address.
+    tRoute getReceiveRoute() const override { return lastRoute_; }
 
     bool isCompatibilityMode() const { return padEventMessages_.load(); }
 
@@ -84,17 +92,24 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
         tInterfaceIndex index;
         int fd;
     };
+    static constexpr std::size_t kIpv6Length = 16;
 
     // The interfaces to open on: those given, or the default one as index 0 with
     // localInterfaceAddress_.
     std::vector<qv::dsc::osdep::MulticastInterface> interfacesToOpen() const;
     void openSendSockets(tStatus& status);
     int openReceiveSocket(std::uint16_t port, tStatus& status);
+    bool join(int fd, const qv::dsc::osdep::MulticastInterface& chosen) const;
     void sendTo(std::uint16_t port, const tProtocolDataUnit& unit, tInterfaceIndex via,
                 tStatus& status);
     // 0 when sent, else the system's error number.
-    int sendDatagram(int fd, std::uint16_t port, const tProtocolDataUnit& unit);
+    int sendDatagram(const tSendSocket& socket, std::uint16_t port, const tProtocolDataUnit& unit);
+    bool isIpv6() const { return kind_ == tTransport::kUdpIpv6; }
+    const char* groupText() const;
     bool awaitDatagram(int& readySocket, tStatus& status);
+    // The route of a datagram from the sender's address (4 or 16 octets, network order).
+    tRoute routeFrom(const std::uint8_t* sender, std::size_t length,
+                     tInterfaceIndex arrivedOn) const;
     bool reportAbort(tStatus& status);
     void noteCompatibility(std::uint8_t firstOctet, bool eventPort);
     void wake();
@@ -109,13 +124,15 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
     // The group's address in network byte order. No socket header here: on Windows it
     // would bring the system's types, which clash with the host header's own.
     std::uint32_t groupAddress_ = 0;
+    tTransport kind_ = tTransport::kUdpIpv4;
+    std::array<std::uint8_t, kIpv6Length> group6_{};  // the IPv6 group, network order
     std::atomic<bool> stopRequested_{false};
     std::uint32_t localInterfaceAddress_ = 0;  // network byte order; 0 is any interface
     std::atomic<bool> padEventMessages_{false};
     // An eventfd (a loopback socket on Windows) that abortReceive and close signal.
     std::atomic<int> wakeEvent_{-1};
     int lastSocket_ = -1;  // the socket read last; the receiving thread's only
-    tInterfaceIndex lastInterface_ = kEveryInterface;  // the receiving thread's only
+    tRoute lastRoute_;     // the receiving thread's only
 
     std::mutex receiveLock_;  // guards activeReceives_ and closing_
     std::condition_variable receiveIdle_;

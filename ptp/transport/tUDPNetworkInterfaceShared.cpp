@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/tStatusReason.h"
 
@@ -64,13 +65,14 @@ void tUDPNetworkInterface::sendTo(std::uint16_t port, const tProtocolDataUnit& u
     int error = 0;
     for (const tSendSocket& socket : sendSockets_) {
         if (!one || socket.index == via) {
-            const int failed = sendDatagram(socket.fd, port, unit);
+            const int failed = sendDatagram(socket, port, unit);
             sent = sent || failed == 0;
             error = failed != 0 ? failed : error;
         }
     }
     if (!sent && QV_STATUS_SET(status, kStatusSocketError, kComponentCodec)) {
-        tStatusReason::systemCall(status, "sendto 224.0.1.129", error);
+        const std::string step = std::string("sendto ") + groupText();
+        tStatusReason::systemCall(status, step.c_str(), error);
     }
 }
 
@@ -93,9 +95,10 @@ void tUDPNetworkInterface::sendGeneralMessage(tProtocolDataUnit& unit, tStatus& 
     sendTo(kGeneralPort, unit, kEveryInterface, status);
 }
 
-void tUDPNetworkInterface::sendGeneralMessageVia(tProtocolDataUnit& unit, tInterfaceIndex via,
+void tUDPNetworkInterface::sendGeneralMessageVia(tProtocolDataUnit& unit, const tRoute& route,
                                                  tStatus& status) {
-    sendTo(kGeneralPort, unit, via, status);
+    sendTo(kGeneralPort, unit, route.reaches(kind_) ? route.interfaceIndex : kEveryInterface,
+           status);
 }
 
 void tUDPNetworkInterface::abortReceive(tStatus&) {
@@ -118,12 +121,30 @@ void tUDPNetworkInterface::noteCompatibility(std::uint8_t firstOctet, bool event
     }
 }
 
+tRoute tUDPNetworkInterface::routeFrom(const std::uint8_t* sender, std::size_t length,
+                                       tInterfaceIndex arrivedOn) const {
+    tStatus unused;  // 16 octets at most always fit
+    return {kind_, arrivedOn,
+            tPortAddress(static_cast<std::uint16_t>(kind_), static_cast<std::uint16_t>(length),
+                         sender, unused),
+            false};
+}
+
+const char* tUDPNetworkInterface::groupText() const {
+    if (!isIpv6()) {
+        return kMulticastGroup;
+    }
+    return group6_[1] == 0x02 ? kIpv6LinkLocalGroup : kIpv6Group;
+}
+
 tPortAddress tUDPNetworkInterface::getPortAddress() {
-    constexpr std::uint16_t kUdpIpv4 = 1;
     std::uint8_t address[4];
     std::memcpy(address, &groupAddress_, sizeof(address));  // network order
-    tStatus unused;                                         // four octets always fit
-    return tPortAddress(kUdpIpv4, sizeof(address), address, unused);
+    tStatus unused;                                         // 16 octets at most always fit
+    return isIpv6()
+               ? tPortAddress(static_cast<std::uint16_t>(kind_), kIpv6Length, group6_.data(),
+                              unused)
+               : tPortAddress(static_cast<std::uint16_t>(kind_), sizeof(address), address, unused);
 }
 
 }  // namespace nQVPTP000

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "platform/tStatusReason.h"
 #include "ptp/transport/tUDPNetworkInterface.h"
@@ -38,9 +40,9 @@ bool startSockets() {
     return started;
 }
 
-int newUdpSocket(bool nonBlocking) {
-    const SOCKET handle =
-        WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+int newUdpSocket(bool nonBlocking, bool ipv6 = false) {
+    const SOCKET handle = WSASocketW(ipv6 ? AF_INET6 : AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0,
+                                     WSA_FLAG_NO_HANDLE_INHERIT);
     if (handle == INVALID_SOCKET) {
         return -1;
     }
@@ -80,17 +82,22 @@ LPFN_WSARECVMSG recvMsgOf(SOCKET handle) {
     return function;
 }
 
-// One datagram into `buffer`, and the interface it came in on (none when the provider does
-// not tell): the length, or SOCKET_ERROR.
-int receiveFrom(SOCKET handle, char* buffer, std::size_t size, tInterfaceIndex& arrivedOn) {
+// One datagram into `buffer`, the interface it came in on (IP_PKTINFO, IPV6_PKTINFO; none
+// when the provider does not tell) and its sender: the length, or SOCKET_ERROR.
+int receiveFrom(SOCKET handle, char* buffer, std::size_t size, tInterfaceIndex& arrivedOn,
+                sockaddr_storage& source) {
     arrivedOn = kEveryInterface;
+    int sourceLength = sizeof(source);
     const LPFN_WSARECVMSG recvMsg = recvMsgOf(handle);
     if (recvMsg == nullptr) {
-        return recv(handle, buffer, static_cast<int>(size), 0);
+        return recvfrom(handle, buffer, static_cast<int>(size), 0,
+                        reinterpret_cast<sockaddr*>(&source), &sourceLength);
     }
     WSABUF data{static_cast<ULONG>(size), buffer};
-    alignas(WSACMSGHDR) char control[WSA_CMSG_SPACE(sizeof(IN_PKTINFO))] = {};
+    alignas(WSACMSGHDR) char control[WSA_CMSG_SPACE(sizeof(IN6_PKTINFO))] = {};
     WSAMSG message{};
+    message.name = reinterpret_cast<sockaddr*>(&source);
+    message.namelen = sourceLength;
     message.lpBuffers = &data;
     message.dwBufferCount = 1;
     message.Control = WSABUF{sizeof(control), control};
@@ -104,9 +111,22 @@ int receiveFrom(SOCKET handle, char* buffer, std::size_t size, tInterfaceIndex& 
             IN_PKTINFO info{};
             std::memcpy(&info, WSA_CMSG_DATA(item), sizeof(info));
             arrivedOn = static_cast<tInterfaceIndex>(info.ipi_ifindex);
+        } else if (item->cmsg_level == IPPROTO_IPV6 && item->cmsg_type == IPV6_PKTINFO) {
+            IN6_PKTINFO info{};
+            std::memcpy(&info, WSA_CMSG_DATA(item), sizeof(info));
+            arrivedOn = static_cast<tInterfaceIndex>(info.ipi6_ifindex);
         }
     }
     return static_cast<int>(length);
+}
+
+// The sender's address octets (network order) and their count.
+std::pair<const std::uint8_t*, std::size_t> senderOf(const sockaddr_storage& source) {
+    if (source.ss_family == AF_INET6) {
+        return {reinterpret_cast<const sockaddr_in6&>(source).sin6_addr.s6_addr, 16};
+    }
+    const auto& ipv4 = reinterpret_cast<const sockaddr_in&>(source);
+    return {reinterpret_cast<const std::uint8_t*>(&ipv4.sin_addr), 4};
 }
 
 // A non-blocking datagram socket bound to an ephemeral loopback port.
@@ -125,8 +145,9 @@ int newWakeSocket() {
 
 }  // namespace
 
-tUDPNetworkInterface::tUDPNetworkInterface() {
+tUDPNetworkInterface::tUDPNetworkInterface(tTransport kind, bool linkLocal) : kind_(kind) {
     groupAddress_ = inet_addr(kMulticastGroup);
+    inet_pton(AF_INET6, linkLocal ? kIpv6LinkLocalGroup : kIpv6Group, group6_.data());
 }
 
 tUDPNetworkInterface::~tUDPNetworkInterface() {
@@ -159,18 +180,25 @@ void tUDPNetworkInterface::open(tStatus& status) {
 // One socket per interface, its outgoing multicast interface set to that interface.
 void tUDPNetworkInterface::openSendSockets(tStatus& status) {
     const std::lock_guard<std::mutex> guard(sendLock_);
-    for (const auto& interface : interfacesToOpen()) {
-        const int fd = newUdpSocket(false);
+    for (const auto& each : interfacesToOpen()) {
+        const int fd = newUdpSocket(false, isIpv6());
         if (fd < 0) {
             QV_STATUS_SET(status, kStatusOsObjectError, kComponentCodec);
             return;
         }
-        sendSockets_.push_back({interface.index, fd});
+        sendSockets_.push_back({each.index, fd});
         in_addr outgoing{};
-        outgoing.s_addr = interface.address;
-        if (!setOption(fd, IPPROTO_IP, IP_MULTICAST_IF, outgoing)) {
+        outgoing.s_addr = each.address;
+        // IPv6 names the interface by its index; 0 leaves the choice to the routes.
+        const bool chosen = isIpv6()
+                                ? setOption(fd, IPPROTO_IPV6, IPV6_MULTICAST_IF, DWORD{each.index})
+                                : setOption(fd, IPPROTO_IP, IP_MULTICAST_IF, outgoing);
+        if (!chosen) {
             if (QV_STATUS_SET(status, kStatusSocketError, kComponentCodec)) {
-                tStatusReason::systemCall(status, "setsockopt IP_MULTICAST_IF", WSAGetLastError());
+                tStatusReason::systemCall(
+                    status,
+                    isIpv6() ? "setsockopt IPV6_MULTICAST_IF" : "setsockopt IP_MULTICAST_IF",
+                    WSAGetLastError());
             }
             return;
         }
@@ -182,15 +210,24 @@ int tUDPNetworkInterface::openReceiveSocket(std::uint16_t port, tStatus& status)
         return -1;
     }
     // Non-blocking: a receive only reads what select has announced, and never hangs in recv.
-    const int fd = newUdpSocket(true);
+    const int fd = newUdpSocket(true, isIpv6());
     if (fd < 0) {
         QV_STATUS_SET(status, kStatusOsObjectError, kComponentCodec);
         return -1;
     }
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(port);
-    local.sin_addr.s_addr = localInterfaceAddress_;
+    sockaddr_storage local{};
+    int localLength = sizeof(sockaddr_in);
+    if (isIpv6()) {
+        auto* any6 = reinterpret_cast<sockaddr_in6*>(&local);
+        any6->sin6_family = AF_INET6;
+        any6->sin6_port = htons(port);
+        localLength = sizeof(sockaddr_in6);
+    } else {
+        auto* any4 = reinterpret_cast<sockaddr_in*>(&local);
+        any4->sin_family = AF_INET;
+        any4->sin_port = htons(port);
+        any4->sin_addr.s_addr = localInterfaceAddress_;
+    }
     // The larger buffer is a wish, not a need: a smaller one still works.
     setOption(fd, SOL_SOCKET, SO_RCVBUF, kReceiveBufferOctets);
     // IP_PKTINFO: each datagram tells on which interface it came in. The first step that
@@ -204,16 +241,19 @@ int tUDPNetworkInterface::openReceiveSocket(std::uint16_t port, tStatus& status)
         }
         return failed == nullptr;
     };
+    // IPv6 sockets take IPv6 alone, so that the IPv4 transport keeps its datagrams.
     fails("setsockopt SO_REUSEADDR", setOption(fd, SOL_SOCKET, SO_REUSEADDR, BOOL{TRUE})) &&
-        fails("setsockopt IP_PKTINFO", setOption(fd, IPPROTO_IP, IP_PKTINFO, DWORD{1})) &&
+        (isIpv6()
+             ? fails("setsockopt IPV6_V6ONLY",
+                     setOption(fd, IPPROTO_IPV6, IPV6_V6ONLY, DWORD{1})) &&
+                   fails("setsockopt IPV6_PKTINFO",
+                         setOption(fd, IPPROTO_IPV6, IPV6_PKTINFO, DWORD{1}))
+             : fails("setsockopt IP_PKTINFO", setOption(fd, IPPROTO_IP, IP_PKTINFO, DWORD{1}))) &&
         fails(port == kEventPort ? "bind to UDP port 319" : "bind to UDP port 320",
-              !(bind(handleOf(fd), reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0));
-    for (const auto& interface : interfacesToOpen()) {
-        ip_mreq membership{};
-        membership.imr_multiaddr.s_addr = groupAddress_;
-        membership.imr_interface.s_addr = interface.address;
-        fails("joining the group 224.0.1.129",
-              failed != nullptr || setOption(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, membership));
+              !(bind(handleOf(fd), reinterpret_cast<const sockaddr*>(&local), localLength) != 0));
+    const std::string joining = std::string("joining the group ") + groupText();
+    for (const auto& each : interfacesToOpen()) {
+        fails(joining.c_str(), failed != nullptr || join(fd, each));
     }
     if (failed != nullptr && QV_STATUS_SET(status, kStatusSocketError, kComponentCodec)) {
         tStatusReason::systemCall(status, failed, error);
@@ -233,15 +273,40 @@ void tUDPNetworkInterface::closeSockets() {
     closeIfValid(generalSocket_);
 }
 
-int tUDPNetworkInterface::sendDatagram(int fd, std::uint16_t port, const tProtocolDataUnit& unit) {
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_addr.s_addr = groupAddress_;
-    target.sin_port = htons(port);
-    const bool sent =
-        sendto(handleOf(fd), reinterpret_cast<const char*>(unit.getBuffer()),
-               static_cast<int>(unit.getLength()), 0, reinterpret_cast<const sockaddr*>(&target),
-               sizeof(target)) != SOCKET_ERROR;
+// Joins the group on one interface: by its address for IPv4, by its index for IPv6.
+bool tUDPNetworkInterface::join(int fd, const qv::dsc::osdep::MulticastInterface& chosen) const {
+    if (isIpv6()) {
+        ipv6_mreq membership{};
+        std::memcpy(&membership.ipv6mr_multiaddr, group6_.data(), kIpv6Length);
+        membership.ipv6mr_interface = chosen.index;
+        return setOption(fd, IPPROTO_IPV6, IPV6_ADD_MEMBERSHIP, membership);
+    }
+    ip_mreq membership{};
+    membership.imr_multiaddr.s_addr = groupAddress_;
+    membership.imr_interface.s_addr = chosen.address;
+    return setOption(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, membership);
+}
+
+int tUDPNetworkInterface::sendDatagram(const tSendSocket& socket, std::uint16_t port,
+                                       const tProtocolDataUnit& unit) {
+    sockaddr_storage target{};
+    int length = sizeof(sockaddr_in);
+    if (isIpv6()) {
+        auto* group = reinterpret_cast<sockaddr_in6*>(&target);
+        group->sin6_family = AF_INET6;
+        std::memcpy(&group->sin6_addr, group6_.data(), kIpv6Length);
+        group->sin6_port = htons(port);
+        group->sin6_scope_id = socket.index;  // needed for the link-local group
+        length = sizeof(sockaddr_in6);
+    } else {
+        auto* group = reinterpret_cast<sockaddr_in*>(&target);
+        group->sin_family = AF_INET;
+        group->sin_addr.s_addr = groupAddress_;
+        group->sin_port = htons(port);
+    }
+    const bool sent = sendto(handleOf(socket.fd), reinterpret_cast<const char*>(unit.getBuffer()),
+                             static_cast<int>(unit.getLength()), 0,
+                             reinterpret_cast<const sockaddr*>(&target), length) != SOCKET_ERROR;
     return sent ? 0 : WSAGetLastError();
 }
 
@@ -257,8 +322,12 @@ void tUDPNetworkInterface::receive(tProtocolDataUnit& unit, tStatus& status) {
     }
     static thread_local char buffer[kLargestDatagram];
     for (;;) {
+        tInterfaceIndex arrivedOn = kEveryInterface;
+        sockaddr_storage sender{};
         const int length =
-            receiveFrom(handleOf(readySocket), buffer, sizeof(buffer), lastInterface_);
+            receiveFrom(handleOf(readySocket), buffer, sizeof(buffer), arrivedOn, sender);
+        const auto [address, count] = senderOf(sender);
+        lastRoute_ = routeFrom(address, count, arrivedOn);
         const int error = length == SOCKET_ERROR ? WSAGetLastError() : 0;
         if (reportAbort(status)) {
             return;  // a datagram read in this pass is dropped

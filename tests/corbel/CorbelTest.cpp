@@ -17,6 +17,8 @@ using qvtest::TestNetwork;
 
 const std::string kPtp4l = "02-11-22-FF-FE-33-44-55:1";
 const std::string kPtpd = "02-11-22-FF-FE-33-44-77:1";
+const std::string kDomain127 = "02-11-22-FF-FE-33-44-99:1";  // beyond the default domains
+const std::string kUdp6 = "02-11-22-FF-FE-33-44-AA:1";       // on UDP/IPv6 alone
 
 class Corbel : public ::testing::Test {
   protected:
@@ -24,7 +26,9 @@ class Corbel : public ::testing::Test {
         if (qvtest::testNetworkUnavailableReason({"ptp4l", "ptpd"}).empty()) {
             network_ = std::make_unique<TestNetwork>(std::vector<std::string>{
                 "ptp4l:domain=0:prio1=100:desc=alpha:mac=02:11:22:33:44:55",
-                "ptpd:domain=2:prio1=90:mac=02:11:22:33:44:77"});
+                "ptpd:domain=2:prio1=90:mac=02:11:22:33:44:77",
+                "ptp4l:domain=127:prio1=50:mac=02:11:22:33:44:99",
+                "ptp4l:domain=0:prio1=70:transport=udp6:mac=02:11:22:33:44:AA"});
         }
     }
     static void TearDownTestSuite() { network_.reset(); }
@@ -51,6 +55,14 @@ TEST_F(Corbel, ListsAndDescribesEveryClockInJson) {
     const auto none = corbel("list --json --domain 3");
     EXPECT_EQ(none.exitStatus, 1);
     EXPECT_EQ(none.output, "[]\n");
+    EXPECT_EQ(corbel("list --domains 1-2,127").output,
+              "ITEM                       DOMAIN\n" + kPtpd + "  2\n" + kDomain127 + "  127\n");
+    const auto far = corbel("--domain 127 show --json " + kDomain127 + " priority1");
+    EXPECT_EQ(json::parse(far.output)[kDomain127]["priority1"]["value"], 50) << far.output;
+    EXPECT_EQ(corbel("--transport udp6 list").output,
+              "ITEM                       DOMAIN\n" + kUdp6 + "  0\n");
+    const auto six = corbel("--transport udp4,udp6 show --json " + kUdp6 + " priority1");
+    EXPECT_EQ(json::parse(six.output)[kUdp6]["priority1"]["value"], 70) << six.output;
 
     const auto items = corbel("items --json");
     ASSERT_EQ(items.exitStatus, 0) << items.output;

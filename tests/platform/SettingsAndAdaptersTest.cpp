@@ -5,12 +5,15 @@
 #include <fstream>
 #include <string>
 
+#include "platform/DiscoveryDomains.h"
 #include "platform/DiscoveryInterfaces.h"
+#include "platform/DiscoveryTransports.h"
 #include "platform/EnvironmentVariable.h"
 #include "platform/EthernetAdapters.h"
 #include "platform/FindClocksTimeout.h"
 #include "platform/SettingsStore.h"
 
+using qv::dsc::osdep::DiscoveryDomains;
 using qv::dsc::osdep::DiscoveryInterfaces;
 using qv::dsc::osdep::EnvironmentVariable;
 using qv::dsc::osdep::EthernetAdapters;
@@ -90,6 +93,58 @@ TEST_F(SettingsTest, InterfacesComeFromTheVariableOrTheStoreAndAreChosenByNameOr
             chosen += interface.name + " ";
         }
         EXPECT_EQ(unknown.empty() ? chosen : "?" + unknown, expected) << setting;
+    }
+}
+
+// Cases: a setting, then the domains in the short form, or "?" and the error's start.
+TEST_F(SettingsTest, DomainsAreNumbersRangesOrAllAndABadWordIsNamed) {
+    EXPECT_EQ(DiscoveryDomains::read(), "0-3");
+    store("24", DiscoveryDomains::kValueName);
+    setenv(DiscoveryDomains::kVariable, "127", 1);
+    EXPECT_EQ(DiscoveryDomains::read(), "127");
+    unsetenv(DiscoveryDomains::kVariable);
+    EXPECT_EQ(DiscoveryDomains::read(), "24");
+    const char* const cases[][2] = {
+        {"", "0-3"},
+        {" 0-3,24 127\n", "0-3, 24, 127"},
+        {"3,1,2,1 0", "0-3"},
+        {"all", "0-255"},
+        {"255", "255"},
+        {"5-5", "5"},
+        {"0-3,all", "0-255"},
+        {"256", "?'256' is outside the domains 0 to 255"},
+        {"0-300", "?'0-300' is outside"},
+        {"3-1", "?'3-1' is a range with its high end first"},
+        {"-1", "?'-1' is not a domain number"},
+        {"1-", "?'1-' is not a domain number"},
+        {"0x10", "?'0x10' is not a domain number"},
+        {"1;2", "?'1;2' is not a domain number"},
+        {"99999999999", "?'99999999999' is not a domain number"},
+    };
+    for (const auto& [setting, expected] : cases) {
+        std::string error;
+        const auto domains = DiscoveryDomains::parse(setting, error);
+        const std::string got = domains ? DiscoveryDomains::describe(*domains) : "?" + error;
+        EXPECT_EQ(got.substr(0, std::string(expected).size()), expected) << setting;
+        EXPECT_EQ(domains.has_value(), error.empty()) << setting;
+    }
+}
+
+// Cases: a setting, then the transports as numbers (udp4 0, udp6 1, l2 2), or the error.
+TEST(DiscoveryTransportsTest, NamesAreUdp4Udp6OrL2EachOnceAndAnotherWordIsNamed) {
+    using qv::dsc::osdep::DiscoveryTransports;
+    const char* const cases[][2] = {{"", "0"},
+                                    {"udp6", "1"},
+                                    {" l2,udp6 udp4 udp6\n", "012"},
+                                    {"udp4,UDP6", "'UDP6' is not a transport (udp4, udp6 or l2)"},
+                                    {"ipv6", "'ipv6' is not a transport"}};
+    for (const auto& [setting, expected] : cases) {
+        std::string error, got;
+        for (const auto transport : DiscoveryTransports::parse(setting, error)
+                                        .value_or(std::vector<DiscoveryTransports::Transport>{})) {
+            got += std::to_string(static_cast<int>(transport));
+        }
+        EXPECT_EQ((got + error).substr(0, std::string(expected).size()), expected) << setting;
     }
 }
 

@@ -66,7 +66,7 @@ class tPTPMgmtNodeTest : public ::testing::Test {
                                                  tStatus* status = nullptr) {
         return node_.sendAndAwait(tPortIdentity(clockIdentity(1), 1),
                                   std::make_unique<nQVPTP000::tPriority1TLV>(), action, timeoutMs,
-                                  0, nQVPTP000::kEveryInterface, status ? *status : status_);
+                                  0, {}, status ? *status : status_);
     }
 
     tStatus status_;
@@ -90,6 +90,27 @@ TEST_F(tPTPMgmtNodeTest, DiscoveryAsksAllClocksInDomainsZeroToThree) {
         EXPECT_EQ(request->getHeader()->getSequenceId(), domain);
     }
     EXPECT_EQ(node_.clockCount(), 2);
+}
+
+// Any domains, each clock kept in the domain it answered in; a name is asked in them too.
+TEST_F(tPTPMgmtNodeTest, DiscoveryAndLookupAskTheChosenDomainsOnly) {
+    addClock(1);
+    addClock(2, 1, 24);
+    addClock(3, 1, 127);
+    node_.setDiscoveryDomains({24, 127});
+    node_.findClocks(kDiscoveryMs, status_);
+    const auto found = proxies();
+    ASSERT_EQ(found.size(), 2U);
+    EXPECT_EQ(found[0]->getDomainNumber(), 24);
+    EXPECT_EQ(found[1]->getDomainNumber(), 127);
+    const auto key = nQVPTPMGMT000::makeClockKey(tPortIdentity(clockIdentity(1), 1));
+    EXPECT_EQ(node_.askClock(key, kDiscoveryMs, status_), nullptr);
+    std::vector<int> domains;
+    for (const auto& datagram : network_.sentDatagrams()) {
+        domains.push_back(decodeManagement(datagram)->getHeader()->getDomainNumber());
+    }
+    EXPECT_EQ(domains, (std::vector<int>{24, 127, 24, 127}));
+    EXPECT_TRUE(status_.succeeded());
 }
 
 TEST_F(tPTPMgmtNodeTest, EachPortBecomesAProxyInKeyOrderFoundAndRemovedByKey) {
@@ -186,7 +207,7 @@ TEST_F(tPTPMgmtNodeTest, AnswersThatDoNotFitTheRequestEndTheExchange) {
             tStatus status;
             EXPECT_FALSE(node_.sendAndAwait(tPortIdentity(clockIdentity(1), 1),
                                             std::make_unique<nQVPTP000::tNullManagementTLV>(),
-                                            action, 5000, 0, nQVPTP000::kEveryInterface, status));
+                                            action, 5000, 0, {}, status));
             EXPECT_EQ(status.code, kStatusNoData) << "action " << action;
         }
     }

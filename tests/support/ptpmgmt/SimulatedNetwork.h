@@ -41,10 +41,15 @@ class SimulatedNetwork final : public nQVPTP000::iPTPPortMessaging {
     }
     void sendEventMessage(nQVPTP000::tProtocolDataUnit& u, tStatus& s) override { send(u, s); }
     void sendGeneralMessage(nQVPTP000::tProtocolDataUnit& u, tStatus& s) override { send(u, s); }
-    void sendGeneralMessageVia(nQVPTP000::tProtocolDataUnit& u, tIndex via, tStatus& s) override {
-        send(u, s, via);
+    void sendGeneralMessageVia(nQVPTP000::tProtocolDataUnit& u, const nQVPTP000::tRoute& route,
+                               tStatus& s) override {
+        send(u, s, route.interfaceIndex);
     }
-    tIndex getReceiveInterface() const override { return lastInterface_; }
+    nQVPTP000::tRoute getReceiveRoute() const override {
+        nQVPTP000::tRoute route;
+        route.interfaceIndex = lastInterface_;
+        return route;
+    }
     void receive(nQVPTP000::tProtocolDataUnit& unit, tStatus& status) override;
     void abortReceive(tStatus&) override {
         abortRequested_.store(true);
