@@ -16,13 +16,15 @@ std::unique_ptr<TlsContext> TlsContext::load(const std::string& certificateFile,
     boost::system::error_code error;
     tls->context_.use_certificate_chain_file(certificateFile, error);
     if (error) {
-        failure = "cannot use --tls-cert " + certificateFile + ": " + error.message();
+        failure = "cannot use --tls-cert " + certificateFile +
+                  " as a PEM certificate chain: " + error.message();
         return nullptr;
     }
     // OpenSSL compares the key with the certificate's: a key of another one fails here.
     tls->context_.use_private_key_file(keyFile, ssl::context::pem, error);
     if (error) {
-        failure = "cannot use --tls-key " + keyFile + ": " + error.message();
+        failure = "cannot use --tls-key " + keyFile +
+                  " as the PEM private key of the certificate: " + error.message();
         return nullptr;
     }
     return tls;
