@@ -5,6 +5,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -123,9 +124,9 @@ TEST(ServeHttp, RefusesAmbiguousFramingAndOversizedRequestsAndCloses) {
     };
     EXPECT_EQ(count("HTTP/1.1 200"), 3u) << answers;
     EXPECT_EQ(count("\"version\""), 1u);  // only GET's answer has a body
-    EXPECT_EQ(running.service.writer.calls.size(), 1u);
     EXPECT_TRUE(good.closed());
     running.stop();
+    EXPECT_EQ(running.service.writer.calls.size(), 1u);
     EXPECT_EQ(
         running.service.state.counters().responses(),
         (std::vector<std::pair<int, std::uint64_t>>{{200, 3}, {400, 12}, {413, 2}, {431, 2}}));
@@ -157,6 +158,27 @@ TEST(ServeHttp, SlowClientsNeitherStallOthersNorTheStop) {
         connection->receive();
         EXPECT_TRUE(connection->closed());
     }
+}
+
+TEST(ServeHttp, AnswersTheWriteUnderWayWhenItStops) {
+    RunningServer running;
+    std::promise<void> writing, release;
+    running.service.writer.during = [&] {
+        writing.set_value();
+        release.get_future().wait();
+    };
+    asio::io_context io;
+    RawConnection idle(io, running.port()), writer(io, running.port());
+    writer.send("POST /api/v1/clocks/" + qvtest::kPtp4lItem + "/settings HTTP/1.1\r\n" + kHost +
+                "Authorization: Bearer secret\r\nContent-Type: application/json\r\n"
+                "Content-Length: 17\r\n\r\n{\"priority1\": 60}");
+    ASSERT_EQ(writing.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    std::thread stopping([&running] { running.stop(); });
+    idle.receive();  // ends when the stop has closed the connections
+    release.set_value();
+    EXPECT_TRUE(writer.receive().starts_with("HTTP/1.1 200"));
+    EXPECT_TRUE(writer.closed());
+    stopping.join();
 }
 
 // A GET over TLS with a certificate made here, by this client and by curl.
