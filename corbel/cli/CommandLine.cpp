@@ -182,6 +182,12 @@ void serveOptions(CLI::App* serve, ServeOptions& options) {
                      "a further name that requests may give as Host (repeatable)")
         ->type_name("NAME")
         ->allow_extra_args(false);
+    serve
+        ->add_option("--tls-cert", options.tlsCertificate,
+                     "serve HTTPS with this certificate chain (PEM; needs --tls-key)")
+        ->type_name("FILE");
+    serve->add_option("--tls-key", options.tlsKey, "the private key of --tls-cert (PEM)")
+        ->type_name("FILE");
 }
 
 const char* const kServeFooter =

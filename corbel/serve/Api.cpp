@@ -57,7 +57,7 @@ Api::Api(ServiceSettings settings, const AccessToken& token, ServiceState& state
       token_(token),
       state_(state),
       writer_(writer),
-      hosts_(settings_.listen, allowHosts) {}
+      hosts_(settings_.listen, allowHosts, settings_.secure) {}
 
 const char* Api::errorWord(int status) {
     switch (status) {

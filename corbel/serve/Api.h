@@ -21,6 +21,7 @@ struct ServiceSettings {
     bool readOnly = false;
     long interval = 1, rediscover = 30;
     WallTime started;
+    bool secure = false;  // TLS: the server's own pages come from https://
 };
 
 // Every route of `corbel serve`: the JSON API, /metrics and the explorer page, with the

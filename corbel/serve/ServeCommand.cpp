@@ -1,12 +1,16 @@
 #include "corbel/serve/ServeCommand.h"
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <thread>
 
 #include "corbel/serve/ExpertClockSource.h"
+#include "corbel/serve/HttpLimits.h"
 #include "corbel/serve/HttpServer.h"
 #include "corbel/serve/Poller.h"
+#include "corbel/serve/TlsContext.h"
 
 namespace corbel {
 
@@ -25,6 +29,17 @@ sigset_t endSignals() {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     return signals;
+}
+
+// Each connection takes a descriptor: the common soft limit of 1024 would end accepting
+// before HttpLimits::kConnections are open, and the expert needs its own beside them.
+void raiseDescriptorLimit() {
+    const rlim_t wanted = HttpLimits::kConnections + 256;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < wanted) {
+        limit.rlim_cur = std::min(wanted, limit.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 std::string writesText(const ServeOptions& options, const AccessToken& token) {
@@ -59,6 +74,17 @@ ExitCode runServe(const ServeOptions& options, const ExpertOpener& openExpert) {
                       ", which is not loopback, needs a token: --token-file FILE or the "
                       "environment variable CORBEL_SERVE_TOKEN (or --read-only)");
     }
+    std::unique_ptr<TlsContext> tls;
+    if (!options.tlsCertificate.empty() || !options.tlsKey.empty()) {
+        if (options.tlsCertificate.empty() || options.tlsKey.empty()) {
+            return refuse("TLS needs both --tls-cert FILE and --tls-key FILE");
+        }
+        tls = TlsContext::load(options.tlsCertificate, options.tlsKey, failure);
+        if (!tls) {
+            return refuse(failure);
+        }
+    }
+    raiseDescriptorLimit();
     // Before the expert's receive thread starts, which inherits the mask.
     const sigset_t signals = endSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
@@ -74,16 +100,26 @@ ExitCode runServe(const ServeOptions& options, const ExpertOpener& openExpert) {
     Poller poller(
         source, state,
         {std::chrono::seconds(options.interval), std::chrono::seconds(options.rediscover)});
-    const ServiceSettings settings{*listen, options.readOnly, static_cast<long>(options.interval),
+    const ServiceSettings settings{*listen,
+                                   options.readOnly,
+                                   static_cast<long>(options.interval),
                                    static_cast<long>(options.rediscover),
-                                   std::chrono::system_clock::now()};
+                                   std::chrono::system_clock::now(),
+                                   tls != nullptr};
     const Api api(settings, *token, state, poller, options.allowHosts);
-    HttpServer server(api, state.counters());
+    HttpServer server(api, state.counters(), tls.get());
     if (!server.bind(listen->host, listen->port, failure)) {
         return refuse(failure, ExitCode::kFailed);
     }
-    std::fprintf(stderr, "corbel serve: listening on http://%s, %s\n", listen->text().c_str(),
-                 writesText(options, *token).c_str());
+    std::fprintf(stderr, "corbel serve: listening on %s://%s, %s\n", tls ? "https" : "http",
+                 listen->text().c_str(), writesText(options, *token).c_str());
+    if (!tls && !options.readOnly && !listen->isLoopback()) {
+        std::fprintf(stderr,
+                     "corbel serve: warning: writes are enabled on %s without TLS: the token "
+                     "then crosses the network in clear text (--tls-cert and --tls-key, or "
+                     "--read-only)\n",
+                     listen->text().c_str());
+    }
     if (!options.readOnly) {
         for (const std::string& warning : token->warnings()) {
             std::fprintf(stderr, "corbel serve: warning: %s\n", warning.c_str());
@@ -97,14 +133,12 @@ ExitCode runServe(const ServeOptions& options, const ExpertOpener& openExpert) {
     }
     poller.start();
     std::thread http([&server] { server.serve(); });
-    // A stop before the server runs would be lost.
-    for (int i = 0; i < 500 && !server.is_running(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     int received = 0;
     sigwait(&signals, &received);
     std::fprintf(stderr, "corbel serve: stopping (%s)\n",
                  received == SIGINT ? "SIGINT" : "SIGTERM");
+    // The server closes every connection and answers the writes under way, which the
+    // poller still carries out; then the poller stops.
     server.stop();
     http.join();
     poller.stop();

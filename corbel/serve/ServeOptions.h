@@ -15,6 +15,8 @@ struct ServeOptions {
     bool readOnly = false;                  // --read-only
     std::string tokenFile;                  // --token-file FILE
     std::vector<std::string> allowHosts;    // --allow-host NAME, any number
+    std::string tlsCertificate;             // --tls-cert FILE (PEM), with --tls-key
+    std::string tlsKey;                     // --tls-key FILE (PEM), with --tls-cert
 };
 
 }  // namespace corbel

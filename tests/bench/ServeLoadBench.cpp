@@ -9,7 +9,6 @@
 // Usage: qv_ServeLoadBench [SECONDS [REDISCOVER]]   (300 s, rediscovery every 30 s)
 
 #include <arpa/inet.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,6 +28,7 @@
 #include <vector>
 
 #include "tests/corbel/serve/ChildProcess.h"
+#include "tests/corbel/serve/HttpClient.h"
 #include "tests/support/NetworkNamespaceEntry.h"
 #include "tests/support/TestNetwork.h"
 
@@ -50,8 +50,7 @@ struct Load {
 // turn, until told to stop.
 void client(const std::string& nameSpace, int perSecond, Load& load) {
     qvtest::NetworkNamespaceEntry entry(nameSpace);
-    httplib::Client http("127.0.0.1", kPort);
-    http.set_keep_alive(true);
+    qvtest::HttpClient http("127.0.0.1", kPort);
     const std::string paths[] = {"/api/v1/clocks",
                                  "/api/v1/clocks/" + kPtpd,
                                  "/metrics",
@@ -63,7 +62,7 @@ void client(const std::string& nameSpace, int perSecond, Load& load) {
         std::this_thread::sleep_until(next);
         next += std::chrono::microseconds(1000000 / perSecond);
         const auto sent = Clock::now();
-        const auto result = http.Get(paths[i % std::size(paths)]);
+        const auto result = http.get(paths[i % std::size(paths)]);
         const std::chrono::duration<double, std::milli> took = Clock::now() - sent;
         if (!result || result->status != 200) {
             ++load.failed;
@@ -131,8 +130,8 @@ Process processOf(pid_t pid) {
 }
 
 // Whether an event of `kind` for the ptpd clock came after `seen`, which moves on.
-bool sawEvent(httplib::Client& http, const char* kind, std::uint64_t& seen) {
-    const auto result = http.Get("/api/v1/events?since=" + std::to_string(seen));
+bool sawEvent(qvtest::HttpClient& http, const char* kind, std::uint64_t& seen) {
+    const auto result = http.get("/api/v1/events?since=" + std::to_string(seen));
     if (!result || result->status != 200) {
         return false;
     }
@@ -176,10 +175,11 @@ int main(int argc, char** argv) {
                                 "--wait", "300", "serve", "--rediscover", rediscover},
                                log);
     qvtest::NetworkNamespaceEntry entry(network.clientNamespace());
-    httplib::Client http("127.0.0.1", kPort);
-    for (int i = 0;
-         i < 100 && !(http.Get("/api/v1/clocks") && http.Get("/api/v1/clocks")->status == 200);
-         ++i) {
+    qvtest::HttpClient http("127.0.0.1", kPort);
+    for (int i = 0; i < 100; ++i) {
+        if (const auto answer = http.get("/api/v1/clocks"); answer && answer->status == 200) {
+            break;
+        }
         std::this_thread::sleep_for(100ms);
     }
     std::this_thread::sleep_for(3s);  // the first rounds of reads

@@ -49,6 +49,11 @@ TEST(CommandLine, SaysWhatIsWrongAndEndsWithTheDocumentedCode) {
          ""},
         {"--expert /nonexistent/libqv1588.so version", 5, "corbel  " QV_CORBEL_VERSION, ""},
         {"--expert /nonexistent/libqv1588.so info", 5, "cannot load the expert library", ""},
+        // Before the expert: 2, not 5.
+        {"--expert /nonexistent/libqv1588.so serve --tls-cert /etc/hostname", 2,
+         "TLS needs both --tls-cert FILE and --tls-key FILE", ""},
+        {"--expert /nonexistent/libqv1588.so serve --tls-cert /nonexistent/c --tls-key k", 2,
+         "cannot use --tls-cert /nonexistent/c", ""},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.arguments);

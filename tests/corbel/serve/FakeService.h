@@ -1,6 +1,7 @@
 #ifndef QV_TESTS_CORBEL_SERVE_FAKESERVICE_H
 #define QV_TESTS_CORBEL_SERVE_FAKESERVICE_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,12 @@ class FakeWriter final : public corbel::SettingsWriter {
                                std::vector<corbel::Setting> settings) override {
         calls.push_back(item);
         asked = std::move(settings);
+        if (during) {
+            during();
+        }
         return outcome;
     }
+    std::function<void()> during;  // what the write waits for, as one to a clock would
     corbel::WriteOutcome outcome;
     std::vector<std::string> calls;
     std::vector<corbel::Setting> asked;

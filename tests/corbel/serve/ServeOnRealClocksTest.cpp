@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <thread>
 
 #include "tests/corbel/serve/ChildProcess.h"
+#include "tests/corbel/serve/HttpClient.h"
 #include "tests/support/NetworkNamespaceEntry.h"
 #include "tests/support/NetworkTestGuard.h"
 #include "tests/support/TestNetwork.h"
@@ -31,7 +31,7 @@ const std::set<std::string> kChanging = {"time",         "offsetFromMaster",    
                                          "stepsRemoved", "parentPhaseChangeRate"};
 
 // Calls `get` until `done` holds for its JSON answer, for at most `limit`.
-json awaitJson(const std::function<httplib::Result()>& get,
+json awaitJson(const std::function<std::optional<qvtest::HttpClient::Answer>()>& get,
                const std::function<bool(const json&)>& done, std::chrono::seconds limit) {
     json last;
     for (auto until = std::chrono::steady_clock::now() + limit;
@@ -77,8 +77,8 @@ TEST(ServeOnRealClocks, ShowsTheClocksWritesWithTheTokenOnlyAndFeedsPrometheus) 
     qvtest::ChildProcess serve(command, folder / "serve.log");
     qvtest::NetworkNamespaceEntry inClientNamespace(network.clientNamespace());
     ASSERT_TRUE(inClientNamespace.entered()) << inClientNamespace.failure();
-    httplib::Client api("127.0.0.1", 8588);
-    const json clocks = awaitJson([&] { return api.Get("/api/v1/clocks"); },
+    qvtest::HttpClient api("127.0.0.1", 8588);
+    const json clocks = awaitJson([&] { return api.get("/api/v1/clocks"); },
                                   [](const json& answer) {
                                       return answer["clocks"].size() == 2 &&
                                              !answer["clocks"][1]["lastRead"].is_null();
@@ -96,7 +96,7 @@ TEST(ServeOnRealClocks, ShowsTheClocksWritesWithTheTokenOnlyAndFeedsPrometheus) 
                             .runInClient(std::string(QV_CORBEL_PROGRAM) +
                                          " --wait 300 show --json " + item + " 2>/dev/null")
                             .output)[item];
-        const json served = json::parse(api.Get("/api/v1/clocks/" + item)->body)["values"];
+        const json served = json::parse(api.get("/api/v1/clocks/" + item)->body)["values"];
         EXPECT_GE(shown.size(), 40u);
         for (const auto& [name, entry] : shown.items()) {
             if (!kChanging.contains(name)) {
@@ -109,18 +109,15 @@ TEST(ServeOnRealClocks, ShowsTheClocksWritesWithTheTokenOnlyAndFeedsPrometheus) 
     const std::string settings = "/api/v1/clocks/" + kPtpd + "/settings";
     const std::string body = R"({"priority1": 60})";
     EXPECT_EQ(
-        requestsSentDuring(
-            network, [&] { EXPECT_EQ(api.Post(settings, body, "application/json")->status, 401); }),
-        "");
-    const httplib::Headers bearer = {{"Authorization", "Bearer " + kToken}};
+        requestsSentDuring(network, [&] { EXPECT_EQ(api.post(settings, body)->status, 401); }), "");
+    const qvtest::HttpClient::Headers bearer = {{"Authorization", "Bearer " + kToken}};
     EXPECT_NE(requestsSentDuring(network,
                                  [&] {
-                                     const auto written =
-                                         api.Post(settings, bearer, body, "application/json");
+                                     const auto written = api.post(settings, body, bearer);
                                      EXPECT_EQ(written->status, 200) << written->body;
                                  }),
               "");
-    EXPECT_EQ(json::parse(api.Get("/api/v1/clocks/" + kPtpd)->body)["values"]["priority1"]["value"],
+    EXPECT_EQ(json::parse(api.get("/api/v1/clocks/" + kPtpd)->body)["values"]["priority1"]["value"],
               60);
 
     // A real Prometheus scraping every second has a series of the offset of each clock.
@@ -134,9 +131,9 @@ TEST(ServeOnRealClocks, ShowsTheClocksWritesWithTheTokenOnlyAndFeedsPrometheus) 
                         "--storage.tsdb.path=" + (folder / "data").string(),
                         "--web.listen-address=127.0.0.1:9090"});
     qvtest::ChildProcess prometheus(promCommand, folder / "prometheus.log");
-    httplib::Client query("127.0.0.1", 9090);
+    qvtest::HttpClient query("127.0.0.1", 9090);
     const json series =
-        awaitJson([&] { return query.Get("/api/v1/query?query=ptp_offset_from_master_seconds"); },
+        awaitJson([&] { return query.get("/api/v1/query?query=ptp_offset_from_master_seconds"); },
                   [](const json& answer) { return answer["data"]["result"].size() == 2; },
                   40s)["data"]["result"];
     ASSERT_EQ(series.size(), 2u) << series;
@@ -145,7 +142,7 @@ TEST(ServeOnRealClocks, ShowsTheClocksWritesWithTheTokenOnlyAndFeedsPrometheus) 
     prometheus.stop();
     // ptp4l refused TIME and UTC_PROPERTIES once, and was not asked for them again.
     EXPECT_NE(
-        api.Get("/metrics")->body.find("corbel_exchanges_failed_total{reason=\"refused\"} 2\n"),
+        api.get("/metrics")->body.find("corbel_exchanges_failed_total{reason=\"refused\"} 2\n"),
         std::string::npos);
 
     EXPECT_EQ(serve.stop(), 0);  // SIGTERM ends it cleanly

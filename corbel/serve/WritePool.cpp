@@ -1,35 +1,37 @@
-#include "corbel/serve/WorkerPool.h"
+#include "corbel/serve/WritePool.h"
 
 namespace corbel {
 
-WorkerPool::WorkerPool(std::size_t threads, std::size_t queued) : capacity_(queued) {
+WritePool::WritePool(std::size_t threads, std::size_t queued) : capacity_(queued) {
     for (std::size_t i = 0; i < threads; ++i) {
         threads_.emplace_back([this] { work(); });
     }
 }
 
-WorkerPool::~WorkerPool() {
-    shutdown();
+WritePool::~WritePool() {
+    join();
 }
 
-void WorkerPool::enqueue(std::function<void()> task) {
-    {
-        const std::lock_guard guard(lock_);
-        if (tasks_.size() < capacity_ && !stopping_) {
-            tasks_.push_back(std::move(task));
-            ready_.notify_one();
-            return;
-        }
+bool WritePool::submit(Task task) {
+    const std::lock_guard guard(lock_);
+    if (stopping_ || tasks_.size() >= capacity_) {
+        return false;
     }
-    task();
+    tasks_.push_back(std::move(task));
+    ready_.notify_one();
+    return true;
 }
 
-void WorkerPool::shutdown() {
+void WritePool::beginStop() {
     {
         const std::lock_guard guard(lock_);
         stopping_ = true;
     }
     ready_.notify_all();
+}
+
+void WritePool::join() {
+    beginStop();
     for (std::thread& thread : threads_) {
         if (thread.joinable()) {
             thread.join();
@@ -37,9 +39,10 @@ void WorkerPool::shutdown() {
     }
 }
 
-void WorkerPool::work() {
+void WritePool::work() {
     for (;;) {
-        std::function<void()> task;
+        Task task;
+        bool stopping = false;
         {
             std::unique_lock guard(lock_);
             ready_.wait(guard, [this] { return stopping_ || !tasks_.empty(); });
@@ -48,8 +51,9 @@ void WorkerPool::work() {
             }
             task = std::move(tasks_.front());
             tasks_.pop_front();
+            stopping = stopping_;
         }
-        task();
+        task(stopping);
     }
 }
 
