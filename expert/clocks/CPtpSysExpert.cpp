@@ -20,6 +20,7 @@
 #include "platform/DiscoveryTransports.h"
 #include "platform/EthernetAdapters.h"
 #include "platform/FindClocksTimeout.h"
+#include "platform/TransportOptions.h"
 
 using nQVPTPMGMT000::iPTPClockProxy;
 using nQVPTPMGMT000::tPTPMgmtNode;
@@ -170,6 +171,12 @@ bool CPtpSysExpert::chooseInterfaces() {
         CPtpLastFailure::record(error.c_str(), tStatus());
         return false;
     }
+    const auto options = qv::dsc::osdep::TransportOptions::read(error);
+    if (!options) {
+        CPtpLastFailure::record(error.c_str(), tStatus());
+        return false;
+    }
+    udp6_.useLinkLocalGroup(options->udp6LinkLocal);
     if (transport_ == &network_) {
         network_.clear();
     }

@@ -55,6 +55,9 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
     tTransport kind() const { return kind_; }
     // The interfaces of the next open; none (the default) for the system's default one.
     void useInterfaces(std::vector<qv::dsc::osdep::MulticastInterface> interfaces);
+    // The link-local group FF02::181 rather than FF0E::181 from the next open on (UDP/IPv6;
+    // the two differ in the scope nibble of their second octet alone).
+    void useLinkLocalGroup(bool linkLocal) { group6_[1] = linkLocal ? 0x02 : 0x0E; }
 
     void open(tStatus& status) override;
     void close(tStatus& status) override;

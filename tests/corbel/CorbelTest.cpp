@@ -19,6 +19,7 @@ const std::string kPtp4l = "02-11-22-FF-FE-33-44-55:1";
 const std::string kPtpd = "02-11-22-FF-FE-33-44-77:1";
 const std::string kDomain127 = "02-11-22-FF-FE-33-44-99:1";  // beyond the default domains
 const std::string kUdp6 = "02-11-22-FF-FE-33-44-AA:1";       // on UDP/IPv6 alone
+const std::string kLinkLocal = "02-11-22-FF-FE-33-44-BB:1";  // on FF02::181 alone
 
 class Corbel : public ::testing::Test {
   protected:
@@ -28,15 +29,21 @@ class Corbel : public ::testing::Test {
                 "ptp4l:domain=0:prio1=100:desc=alpha:mac=02:11:22:33:44:55",
                 "ptpd:domain=2:prio1=90:mac=02:11:22:33:44:77",
                 "ptp4l:domain=127:prio1=50:mac=02:11:22:33:44:99",
-                "ptp4l:domain=0:prio1=70:transport=udp6:mac=02:11:22:33:44:AA"});
+                "ptp4l:domain=0:prio1=70:transport=udp6:mac=02:11:22:33:44:AA",
+                "ptp4l:domain=0:prio1=71:transport=udp6:scope=link:mac=02:11:22:33:44:BB"});
         }
     }
     static void TearDownTestSuite() { network_.reset(); }
 
     // The command's exit code and its standard output, or its standard error alone.
     static qvtest::CommandResult corbel(const std::string& arguments, bool errors = false) {
-        return network_->runInClient(std::string(QV_CORBEL_PROGRAM) + " --wait 300 " + arguments +
-                                     (errors ? " 2>&1 >/dev/null" : " 2>/dev/null"));
+        return corbelWith("", arguments, errors);
+    }
+    // With `environment`, assignments put before the command.
+    static qvtest::CommandResult corbelWith(const std::string& environment,
+                                            const std::string& arguments, bool errors = false) {
+        return network_->runInClient(environment + " " + QV_CORBEL_PROGRAM + " --wait 300 " +
+                                     arguments + (errors ? " 2>&1 >/dev/null" : " 2>/dev/null"));
     }
 
     static std::unique_ptr<TestNetwork> network_;
@@ -63,6 +70,12 @@ TEST_F(Corbel, ListsAndDescribesEveryClockInJson) {
               "ITEM                       DOMAIN\n" + kUdp6 + "  0\n");
     const auto six = corbel("--transport udp4,udp6 show --json " + kUdp6 + " priority1");
     EXPECT_EQ(json::parse(six.output)[kUdp6]["priority1"]["value"], 70) << six.output;
+    EXPECT_EQ(corbelWith("QV_UDP6_SCOPE=link", "--transport udp6 list").output,
+              "ITEM                       DOMAIN\n" + kLinkLocal + "  0\n");
+    const auto badScope = corbelWith("QV_UDP6_SCOPE=site", "list", true);
+    EXPECT_EQ(badScope.exitStatus, 5);
+    EXPECT_NE(badScope.output.find("\"udp6Scope\": 'site' is not one of"), std::string::npos)
+        << badScope.output;
 
     const auto items = corbel("items --json");
     ASSERT_EQ(items.exitStatus, 0) << items.output;

@@ -1,6 +1,8 @@
 #include "tests/network/Flooder.h"
 
 #include <arpa/inet.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,10 +14,47 @@
 
 namespace qvtest {
 
+namespace {
+
+// Where datagram `n` goes: the group or `address`, port 319 or 320, in the address's family.
+// IPv6 goes out through eth0, the flooding namespace's link (its link-local scope).
+struct Destination {
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+
+    Destination(const std::string& address, bool toGroup, std::uint16_t port) {
+        if (address.find(':') == std::string::npos) {
+            auto& to = reinterpret_cast<sockaddr_in&>(storage);
+            to = {AF_INET, htons(port), {}, {}};
+            inet_pton(AF_INET, toGroup ? "224.0.1.129" : address.c_str(), &to.sin_addr);
+            length = sizeof to;
+            return;
+        }
+        auto& to = reinterpret_cast<sockaddr_in6&>(storage);
+        to.sin6_family = AF_INET6;
+        to.sin6_port = htons(port);
+        to.sin6_scope_id = if_nametoindex("eth0");
+        inet_pton(AF_INET6, toGroup ? "ff0e::181" : address.c_str(), &to.sin6_addr);
+        length = sizeof to;
+    }
+};
+
+int openSocket(const std::string& address) {
+    if (address.find(':') == std::string::npos) {
+        return socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    }
+    const int fd = socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const unsigned index = if_nametoindex("eth0");
+    setsockopt(fd, IPPROTO_IPV6, IPV6_MULTICAST_IF, &index, sizeof index);
+    return fd;
+}
+
+}  // namespace
+
 long flood(const std::string& nameSpace, const std::string& address, long count, long perSecond,
            std::size_t largest, std::string& failure) {
     const NetworkNamespaceEntry entry(nameSpace);
-    const int fd = entry.entered() ? socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0) : -1;
+    const int fd = entry.entered() ? openSocket(address) : -1;
     if (fd < 0) {
         failure = "cannot send from " + nameSpace + ": " + entry.failure();
         return -1;
@@ -38,10 +77,9 @@ long flood(const std::string& nameSpace, const std::string& address, long count,
         // An empty datagram goes to `address` only: ptp4l takes one on its own socket for a
         // fault of the port and stops answering.
         const bool toGroup = (n / 4) % 2 == 0 && !octets.empty();
-        sockaddr_in to{AF_INET, htons((n / 8) % 2 == 0 ? 319 : 320), {}, {}};
-        inet_pton(AF_INET, toGroup ? "224.0.1.129" : address.c_str(), &to.sin_addr);
-        sent += sendto(fd, octets.data(), octets.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                       sizeof to) >= 0
+        const Destination to(address, toGroup, (n / 8) % 2 == 0 ? 319 : 320);
+        sent += sendto(fd, octets.data(), octets.size(), 0,
+                       reinterpret_cast<const sockaddr*>(&to.storage), to.length) >= 0
                     ? 1
                     : 0;
     }

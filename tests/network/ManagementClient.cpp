@@ -9,11 +9,18 @@ namespace qvtest {
 
 using nQVPTPMGMT000::tPTPClockProxy;
 
-ManagementClient::ManagementClient(const std::string& nameSpace) {
+ManagementClient::ManagementClient(const std::string& nameSpace, nQVPTP000::tTransport kind)
+    : transport_(kind) {
     NetworkNamespaceEntry entry(nameSpace);
     if (!entry.entered()) {
         failure_ = "cannot enter " + nameSpace + ": " + entry.failure();
         return;
+    }
+    if (kind == nQVPTP000::tTransport::kUdpIpv6) {
+        using qv::dsc::osdep::MulticastInterfaces;
+        auto bridge = MulticastInterfaces::list(MulticastInterfaces::Family::ipv6);
+        std::erase_if(bridge, [](const auto& chosen) { return chosen.name != "br0"; });
+        transport_.useInterfaces(std::move(bridge));
     }
     tStatus status;
     node_ = std::make_unique<nQVPTPMGMT000::tPTPMgmtNode>(
@@ -68,8 +75,12 @@ std::string describe(const tStatus& status) {
 std::map<std::string, std::string> pmcGet(const TestNetwork& network, const TestClock& clock,
                                           const std::string& managementId, int domain) {
     const int asked = domain < 0 ? clock.domain : domain;
-    const CommandResult result = network.runInClient(
-        "pmc -4 -i br0 -b 0 -d " + std::to_string(asked) + " 'GET " + managementId + "'");
+    const std::string option = clock.transport == "udp6" ? "-6"
+                               : clock.transport == "l2" ? "-2"
+                                                         : "-4";
+    const CommandResult result =
+        network.runInClient("pmc " + option + " -i br0 -b 0 -d " + std::to_string(asked) +
+                            " 'GET " + managementId + "'");
     std::map<std::string, std::string> values;
     std::istringstream lines(result.output);
     std::string line;

@@ -27,7 +27,9 @@ class ManagementClient {
                                                               0xFE, 0x00, 0x00, 0x99};
     static constexpr std::uint16_t kPortNumber = 0x5151;
 
-    explicit ManagementClient(const std::string& nameSpace);
+    // `kind` kUdpIpv6 sends through the bridge br0 alone (IPv6 multicast needs an interface).
+    explicit ManagementClient(const std::string& nameSpace,
+                              nQVPTP000::tTransport kind = nQVPTP000::tTransport::kUdpIpv4);
     ~ManagementClient();
     ManagementClient(const ManagementClient&) = delete;
     ManagementClient& operator=(const ManagementClient&) = delete;
@@ -53,9 +55,9 @@ class ManagementClient {
 nQVPTPMGMT000::tClockKey clockKeyOf(const TestClock& clock);
 
 // pmc's answer to one GET, as "name value" pairs ("priority1" -> "128"); empty when the
-// clock did not answer. Runs "pmc -4 -i br0 -b 0 -d DOMAIN 'GET ID'" in the client
-// namespace (DOMAIN the clock's own unless `domain` is given) and keeps the lines of the
-// answer of `clock`.
+// clock did not answer. Runs "pmc -4 -i br0 (-6 or -2 for a clock of that transport) -b 0 -d DOMAIN
+// 'GET ID'" in the client namespace (DOMAIN the clock's own unless `domain` is given) and keeps the
+// lines of the answer of `clock`.
 std::map<std::string, std::string> pmcGet(const TestNetwork& network, const TestClock& clock,
                                           const std::string& managementId, int domain = -1);
 

@@ -132,11 +132,13 @@ bool sameValue(const std::string& ours, const std::string& pmc) {
 
 // Brings up the clock, finds it, and checks every row against pmc (one pmc run per id).
 void expectEveryRowAgrees(const std::string& clockSpec,
-                          const std::function<void(P&, const qvtest::TestNetwork&)>& more) {
+                          const std::function<void(P&, const qvtest::TestNetwork&)>& more,
+                          nQVPTP000::tTransport kind = nQVPTP000::tTransport::kUdpIpv4) {
     qvtest::TestNetwork network({clockSpec});
     ASSERT_TRUE(network.isUp()) << network.failure();
-    qvtest::ManagementClient client(network.clientNamespace());
+    qvtest::ManagementClient client(network.clientNamespace(), kind);
     ASSERT_TRUE(client.isOpen()) << client.failure();
+    client.node().setDiscoveryDomains({network.clocks()[0].domain});
     tStatus status;
     const auto proxies = client.findClocks(500, status);
     ASSERT_EQ(proxies.size(), 1u);
@@ -189,6 +191,17 @@ TEST(RealClocks, Ptp4lAnswersEveryGetAsPmcDoesAndRefusesSet) {
                              EXPECT_EQ(p.getPriority1(status), 91);
                              EXPECT_TRUE(status.succeeded()) << describe(status);
                          });
+}
+
+// Over UDP/IPv6 every answer is read as pmc -6 reads it, in a domain beyond the first four.
+TEST(RealClocks, Ptp4lOverIpv6AnswersEveryGetAsPmcDoes) {
+    QV_REQUIRE_TEST_NETWORK("ptp4l", "pmc");
+    expectEveryRowAgrees(
+        "ptp4l:domain=24:prio1=61:prio2=62:desc=six:transport=udp6",
+        [](P& p, const qvtest::TestNetwork&) {
+            EXPECT_EQ(p.getRoute().transport, nQVPTP000::tTransport::kUdpIpv6);
+        },
+        nQVPTP000::tTransport::kUdpIpv6);
 }
 
 // A SET and what pmc reads afterwards.

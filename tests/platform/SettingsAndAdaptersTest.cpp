@@ -12,6 +12,7 @@
 #include "platform/EthernetAdapters.h"
 #include "platform/FindClocksTimeout.h"
 #include "platform/SettingsStore.h"
+#include "platform/TransportOptions.h"
 
 using qv::dsc::osdep::DiscoveryDomains;
 using qv::dsc::osdep::DiscoveryInterfaces;
@@ -145,6 +146,32 @@ TEST(DiscoveryTransportsTest, NamesAreUdp4Udp6OrL2EachOnceAndAnotherWordIsNamed)
             got += std::to_string(static_cast<int>(transport));
         }
         EXPECT_EQ((got + error).substr(0, std::string(expected).size()), expected) << setting;
+    }
+}
+
+// Cases: udp6Scope, l2Group, transportSpecific, then "link-local peer-group specific" as
+// 0/1 0/1 number, or the start of the error.
+TEST(TransportOptionsTest, ScopeGroupAndTransportSpecificTakeTheirValuesOnly) {
+    using qv::dsc::osdep::TransportOptions;
+    const char* const cases[][4] = {
+        {"", "", "", "0 0 0"},
+        {" link\n", "01:80:c2:00:00:0E", "15", "1 1 15"},
+        {"global", "01-1b-19-00-00-00", " 1 ", "0 0 1"},
+        {"site", "", "", "the setting \"udp6Scope\": 'site' is not one of global, link"},
+        {"", "01-80-C2-00-00-0F", "", "the setting \"l2Group\": '01-80-C2-00-00-0F'"},
+        {"", "", "16", "the setting \"transportSpecific\": '16' is not one of 0 to 15"},
+        {"", "", "-1", "the setting \"transportSpecific\": '-1'"},
+        {"", "", "1x", "the setting \"transportSpecific\": '1x'"},
+    };
+    for (const auto& [scope, group, specific, expected] : cases) {
+        std::string error;
+        const auto options = TransportOptions::parse(scope, group, specific, error);
+        const std::string got = options ? std::to_string(options->udp6LinkLocal) + " " +
+                                              std::to_string(options->l2PeerGroup) + " " +
+                                              std::to_string(options->transportSpecific)
+                                        : error;
+        EXPECT_EQ(got.substr(0, std::string(expected).size()), expected)
+            << scope << group << specific;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/EnvironmentVariable.h"
 #include "platform/OleText.h"
 #include "ptp/tManagementIdTable.h"
 #include "tests/expert/clocks/ExpertFixture.h"
@@ -90,9 +91,10 @@ TEST_F(ExpertFixture, MisuseIsRefusedAndAFailureSaysWhy) {
     CQVComPtr<IkxSysEnumStringList> names;
     EXPECT_EQ(idle->GetItemNames(names.Receive()), E_NOT_VALID_STATE);
     EXPECT_EQ(expert->Initialize(), QV_E_ALREADY_INITIALIZED);
-    setenv("QV_DOMAINS", "0-3 256", 1);  // refused before any port is opened
+    // Refused before any port is opened.
+    qv::dsc::osdep::EnvironmentVariable::set("QV_DOMAINS", "0-3 256");
     EXPECT_EQ(idle->Initialize(), E_FAIL);
-    unsetenv("QV_DOMAINS");
+    qv::dsc::osdep::EnvironmentVariable::set("QV_DOMAINS", nullptr);
     EXPECT_EQ(lastFailure(), "the setting \"domains\": '256' is outside the domains 0 to 255");
     CQVComPtr<IkxSysPropertyBag> bag;
     EXPECT_EQ(expert->GetItemProperties(kPort1, 2, nullptr, nullptr, bag.Receive()), E_POINTER);
