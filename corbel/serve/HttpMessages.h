@@ -11,8 +11,8 @@ namespace corbel {
 using BeastRequest = boost::beast::http::request<boost::beast::http::string_body>;
 using BeastResponse = boost::beast::http::response<boost::beast::http::string_body>;
 
-// A parsed request as the Api takes it, from the client `peer`: the path and the query's names and values
-// percent-decoded (a "+" in the query is a space).
+// A parsed request as the Api takes it, from the client `peer`: the path and the query's names and
+// values percent-decoded (a "+" in the query is a space).
 HttpRequest apiRequestOf(const BeastRequest& request, std::string peer);
 
 // The Api's answer on the wire, with "X-Content-Type-Options: nosniff" so that no browser

@@ -119,21 +119,23 @@ void HttpSession<Stream>::dispatch() {
     const BeastRequest& request = parser_->get();
     const bool keepAlive = request.keep_alive();
     if (request.method() == http::verb::get || request.method() == http::verb::head) {
-        return answer(services_.api.handle(apiRequestOf(request, slot_.address().to_string())), keepAlive);
+        return answer(services_.api.handle(apiRequestOf(request, slot_.address().to_string())),
+                      keepAlive);
     }
     // Tracked: the I/O thread keeps running until the answer is posted back.
     auto executor = asio::prefer(stream_.get_executor(), asio::execution::outstanding_work.tracked);
-    waiting_ = services_.writes.submit([self = this->shared_from_this(), executor, keepAlive,
-                                        asked = apiRequestOf(request, slot_.address().to_string())](bool stopping) mutable {
-        HttpResponse answer =
-            stopping ? Api::error(503, "the server is stopping; the write was not sent")
-                     : self->services_.api.handle(asked);
-        // The session goes with the handler: it must end on the I/O thread, not here.
-        asio::post(executor, [self = std::move(self), answer = std::move(answer), keepAlive] {
-            self->waiting_ = false;
-            self->answer(answer, keepAlive);
+    waiting_ = services_.writes.submit(
+        [self = this->shared_from_this(), executor, keepAlive,
+         asked = apiRequestOf(request, slot_.address().to_string())](bool stopping) mutable {
+            HttpResponse answer =
+                stopping ? Api::error(503, "the server is stopping; the write was not sent")
+                         : self->services_.api.handle(asked);
+            // The session goes with the handler: it must end on the I/O thread, not here.
+            asio::post(executor, [self = std::move(self), answer = std::move(answer), keepAlive] {
+                self->waiting_ = false;
+                self->answer(answer, keepAlive);
+            });
         });
-    });
     if (!waiting_) {
         answer(Api::error(503,
                           "too many writes at once, or the server is stopping; try again "
