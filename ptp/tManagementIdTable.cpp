@@ -13,19 +13,26 @@
 #include "ptp/TLVs/tEnablePortTLV.h"
 #include "ptp/TLVs/tFaultLogResetTLV.h"
 #include "ptp/TLVs/tFaultLogTLV.h"
+#include "ptp/TLVs/tGrandmasterSettingsNPTLV.h"
 #include "ptp/TLVs/tInitializeTLV.h"
 #include "ptp/TLVs/tLogAnnounceIntervalTLV.h"
 #include "ptp/TLVs/tLogMinPdelayReqIntervalTLV.h"
 #include "ptp/TLVs/tLogSyncIntervalTLV.h"
 #include "ptp/TLVs/tNullManagementTLV.h"
 #include "ptp/TLVs/tParentDataSetTLV.h"
+#include "ptp/TLVs/tPortDataSetNPTLV.h"
 #include "ptp/TLVs/tPortDataSetTLV.h"
+#include "ptp/TLVs/tPortPropertiesNPTLV.h"
+#include "ptp/TLVs/tPortStatsNPTLV.h"
 #include "ptp/TLVs/tPriority1TLV.h"
 #include "ptp/TLVs/tPriority2TLV.h"
 #include "ptp/TLVs/tResetNonVolatileStorageTLV.h"
 #include "ptp/TLVs/tSaveInNonVolatileStorageTLV.h"
 #include "ptp/TLVs/tSlaveOnlyTLV.h"
+#include "ptp/TLVs/tSubscribeEventsNPTLV.h"
+#include "ptp/TLVs/tSynchronizationUncertainNPTLV.h"
 #include "ptp/TLVs/tTimePropertiesDataSetTLV.h"
+#include "ptp/TLVs/tTimeStatusNPTLV.h"
 #include "ptp/TLVs/tTimeTLV.h"
 #include "ptp/TLVs/tTimescalePropertiesTLV.h"
 #include "ptp/TLVs/tTraceabilityPropertiesTLV.h"
@@ -78,6 +85,14 @@ const tManagementIdEntry kTable[] = {
     {kDelayMechanism, "DELAY_MECHANISM", &createDefault<tDelayMechanismTLV>},
     {kLogMinPdelayReqInterval, "LOG_MIN_PDELAY_REQ_INTERVAL",
      &createDefault<tLogMinPdelayReqIntervalTLV>},
+    {kTimeStatusNP, "TIME_STATUS_NP", &createDefault<tTimeStatusNPTLV>},
+    {kGrandmasterSettingsNP, "GRANDMASTER_SETTINGS_NP", &createDefault<tGrandmasterSettingsNPTLV>},
+    {kPortDataSetNP, "PORT_DATA_SET_NP", &createDefault<tPortDataSetNPTLV>},
+    {kSubscribeEventsNP, "SUBSCRIBE_EVENTS_NP", &createDefault<tSubscribeEventsNPTLV>},
+    {kPortPropertiesNP, "PORT_PROPERTIES_NP", &createDefault<tPortPropertiesNPTLV>},
+    {kPortStatsNP, "PORT_STATS_NP", &createDefault<tPortStatsNPTLV>},
+    {kSynchronizationUncertainNP, "SYNCHRONIZATION_UNCERTAIN_NP",
+     &createDefault<tSynchronizationUncertainNPTLV>},
 };
 
 }  // namespace

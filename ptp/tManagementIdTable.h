@@ -9,7 +9,8 @@
 
 namespace nQVPTP000 {
 
-// The management ids that the codec builds, as IEEE 1588-2008 numbers them.
+// The management ids that the codec builds, as IEEE 1588-2008 numbers them, and linuxptp's
+// own ids (0xC000 onward, in its implementation-specific range), which ptp4l answers.
 enum tManagementId : std::uint16_t {
     kNullManagement = 0x0000,
     kClockDescription = 0x0001,
@@ -41,6 +42,13 @@ enum tManagementId : std::uint16_t {
     kTimescaleProperties = 0x2013,
     kDelayMechanism = 0x6000,
     kLogMinPdelayReqInterval = 0x6001,
+    kTimeStatusNP = 0xC000,
+    kGrandmasterSettingsNP = 0xC001,
+    kPortDataSetNP = 0xC002,
+    kSubscribeEventsNP = 0xC003,
+    kPortPropertiesNP = 0xC004,
+    kPortStatsNP = 0xC005,
+    kSynchronizationUncertainNP = 0xC006,
 };
 
 // One row per management id: its name and how to make the default object of its class.

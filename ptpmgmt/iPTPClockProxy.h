@@ -17,6 +17,12 @@ class tPortDataSetTLV;
 class tUTCPropertiesTLV;
 class tTraceabilityPropertiesTLV;
 class tClockDescriptionTLV;
+class tTimeStatusNPTLV;
+class tGrandmasterSettingsNPTLV;
+class tPortDataSetNPTLV;
+class tSubscribeEventsNPTLV;
+class tPortPropertiesNPTLV;
+class tPortStatsNPTLV;
 }  // namespace nQVPTP000
 
 namespace nQVPTPMGMT000 {
@@ -104,6 +110,23 @@ class iPTPClockProxy {
     virtual nQVPTP000::tTraceabilityPropertiesTLV getTraceabilityProperties(tStatus& status) = 0;
     virtual void setTraceabilityProperties(const nQVPTP000::tTraceabilityPropertiesTLV& properties,
                                            tStatus& status) = 0;
+    // linuxptp's own ids, which ptp4l answers. Records: the defaults of their class (without
+    // data field) when the exchange fails; an answer without data field (ptp4l's to
+    // SUBSCRIBE_EVENTS_NP from the network) fails as an answer of the wrong kind. ptp4l takes
+    // the SETs through its UNIX socket only and refuses them from the network; a record
+    // without data field is not sent (-52012).
+    virtual nQVPTP000::tTimeStatusNPTLV getTimeStatusNP(tStatus& status) = 0;
+    virtual nQVPTP000::tGrandmasterSettingsNPTLV getGrandmasterSettingsNP(tStatus& status) = 0;
+    virtual void setGrandmasterSettingsNP(const nQVPTP000::tGrandmasterSettingsNPTLV& settings,
+                                          tStatus& status) = 0;
+    virtual nQVPTP000::tPortDataSetNPTLV getPortDataSetNP(tStatus& status) = 0;
+    virtual nQVPTP000::tSubscribeEventsNPTLV getSubscribeEventsNP(tStatus& status) = 0;
+    virtual void setSubscribeEventsNP(const nQVPTP000::tSubscribeEventsNPTLV& subscription,
+                                      tStatus& status) = 0;
+    virtual nQVPTP000::tPortPropertiesNPTLV getPortPropertiesNP(tStatus& status) = 0;
+    virtual nQVPTP000::tPortStatsNPTLV getPortStatsNP(tStatus& status) = 0;
+    // 0xFF (what ptp4l reports when nothing has set it) when the exchange fails.
+    virtual std::uint8_t getSynchronizationUncertainNP(tStatus& status) = 0;
     // The 10-octet clock key of the target port.
     virtual const std::uint8_t* getClockKey() = 0;
 

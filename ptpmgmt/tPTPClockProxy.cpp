@@ -21,6 +21,7 @@
 #include "ptp/TLVs/tResetNonVolatileStorageTLV.h"
 #include "ptp/TLVs/tSaveInNonVolatileStorageTLV.h"
 #include "ptp/TLVs/tSlaveOnlyTLV.h"
+#include "ptp/TLVs/tSynchronizationUncertainNPTLV.h"
 #include "ptp/TLVs/tTimeTLV.h"
 #include "ptp/TLVs/tUserDescriptionTLV.h"
 #include "ptp/TLVs/tVersionNumberTLV.h"
@@ -122,6 +123,11 @@ const TLV* tPTPClockProxy::payloadOf(tManagementMessage* answer, tStatus& status
     }
     const tManagementMessagePayload* payload = answer->getPayload(status);
     const TLV* tlv = dynamic_cast<const TLV*>(payload);
+    if constexpr (requires { tlv->hasDataField(); }) {
+        if (tlv != nullptr && !tlv->hasDataField()) {
+            tlv = nullptr;  // a linuxptp answer that holds no values
+        }
+    }
     if (tlv == nullptr && QV_STATUS_SET(status, kStatusNoData, kComponentMgmt)) {
         tStatusReason::wrongAnswer(status, answer->getActionField(),
                                    payload != nullptr ? payload->getManagementId() : 0);
@@ -153,6 +159,15 @@ TLV tPTPClockProxy::getRecord(tStatus& status) {
     std::unique_ptr<tManagementMessage> answer =
         exchange([] { return std::make_unique<TLV>(); }, tAction::kGet, status);
     return copyOf(payloadOf<TLV>(answer.get(), status), status);
+}
+
+// A SET of a linuxptp record; one without its data field has nothing to set and is not sent.
+template <typename TLV>
+void tPTPClockProxy::setLinuxptpRecord(const TLV& record, tStatus& status) {
+    if (status.succeeded() && !record.hasDataField()) {
+        QV_STATUS_SET(status, kStatusNoData, kComponentMgmt);
+    }
+    run<TLV>(tAction::kSet, status, record);
 }
 
 template <typename TLV, typename... Arguments>
@@ -322,6 +337,36 @@ tTraceabilityPropertiesTLV tPTPClockProxy::getTraceabilityProperties(tStatus& st
 void tPTPClockProxy::setTraceabilityProperties(const tTraceabilityPropertiesTLV& properties,
                                                tStatus& status) {
     run<tTraceabilityPropertiesTLV>(tAction::kSet, status, properties);
+}
+
+tTimeStatusNPTLV tPTPClockProxy::getTimeStatusNP(tStatus& status) {
+    return getRecord<tTimeStatusNPTLV>(status);
+}
+tGrandmasterSettingsNPTLV tPTPClockProxy::getGrandmasterSettingsNP(tStatus& status) {
+    return getRecord<tGrandmasterSettingsNPTLV>(status);
+}
+void tPTPClockProxy::setGrandmasterSettingsNP(const tGrandmasterSettingsNPTLV& settings,
+                                              tStatus& status) {
+    setLinuxptpRecord(settings, status);
+}
+tPortDataSetNPTLV tPTPClockProxy::getPortDataSetNP(tStatus& status) {
+    return getRecord<tPortDataSetNPTLV>(status);
+}
+tSubscribeEventsNPTLV tPTPClockProxy::getSubscribeEventsNP(tStatus& status) {
+    return getRecord<tSubscribeEventsNPTLV>(status);
+}
+void tPTPClockProxy::setSubscribeEventsNP(const tSubscribeEventsNPTLV& subscription,
+                                          tStatus& status) {
+    setLinuxptpRecord(subscription, status);
+}
+tPortPropertiesNPTLV tPTPClockProxy::getPortPropertiesNP(tStatus& status) {
+    return getRecord<tPortPropertiesNPTLV>(status);
+}
+tPortStatsNPTLV tPTPClockProxy::getPortStatsNP(tStatus& status) {
+    return getRecord<tPortStatsNPTLV>(status);
+}
+std::uint8_t tPTPClockProxy::getSynchronizationUncertainNP(tStatus& status) {
+    return getValueOf<tSynchronizationUncertainNPTLV, std::uint8_t>(0xFF, status);
 }
 
 // ---- the cached clock description ----

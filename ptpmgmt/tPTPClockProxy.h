@@ -9,9 +9,15 @@
 #include "ptp/TLVs/tClockDescriptionTLV.h"
 #include "ptp/TLVs/tCurrentDataSetTLV.h"
 #include "ptp/TLVs/tDefaultDataSetTLV.h"
+#include "ptp/TLVs/tGrandmasterSettingsNPTLV.h"
 #include "ptp/TLVs/tParentDataSetTLV.h"
+#include "ptp/TLVs/tPortDataSetNPTLV.h"
 #include "ptp/TLVs/tPortDataSetTLV.h"
+#include "ptp/TLVs/tPortPropertiesNPTLV.h"
+#include "ptp/TLVs/tPortStatsNPTLV.h"
+#include "ptp/TLVs/tSubscribeEventsNPTLV.h"
 #include "ptp/TLVs/tTimePropertiesDataSetTLV.h"
+#include "ptp/TLVs/tTimeStatusNPTLV.h"
 #include "ptp/TLVs/tTraceabilityPropertiesTLV.h"
 #include "ptp/TLVs/tUTCPropertiesTLV.h"
 #include "ptp/tManagementMessage.h"
@@ -103,6 +109,17 @@ class tPTPClockProxy final : public iPTPClockProxy {
     nQVPTP000::tTraceabilityPropertiesTLV getTraceabilityProperties(tStatus& status) override;
     void setTraceabilityProperties(const nQVPTP000::tTraceabilityPropertiesTLV& properties,
                                    tStatus& status) override;
+    nQVPTP000::tTimeStatusNPTLV getTimeStatusNP(tStatus& status) override;
+    nQVPTP000::tGrandmasterSettingsNPTLV getGrandmasterSettingsNP(tStatus& status) override;
+    void setGrandmasterSettingsNP(const nQVPTP000::tGrandmasterSettingsNPTLV& settings,
+                                  tStatus& status) override;
+    nQVPTP000::tPortDataSetNPTLV getPortDataSetNP(tStatus& status) override;
+    nQVPTP000::tSubscribeEventsNPTLV getSubscribeEventsNP(tStatus& status) override;
+    void setSubscribeEventsNP(const nQVPTP000::tSubscribeEventsNPTLV& subscription,
+                              tStatus& status) override;
+    nQVPTP000::tPortPropertiesNPTLV getPortPropertiesNP(tStatus& status) override;
+    nQVPTP000::tPortStatsNPTLV getPortStatsNP(tStatus& status) override;
+    std::uint8_t getSynchronizationUncertainNP(tStatus& status) override;
     const std::uint8_t* getClockKey() override;
 
     std::uint8_t getDomainNumber() const override { return domainNumber_.load(); }
@@ -132,6 +149,8 @@ class tPTPClockProxy final : public iPTPClockProxy {
     TLV getRecord(tStatus& status);
     template <typename TLV, typename... Arguments>
     void run(std::uint32_t actionField, tStatus& status, const Arguments&... arguments);
+    template <typename TLV>
+    void setLinuxptpRecord(const TLV& record, tStatus& status);
 
     // The cached description's payload, or null when the answer was not a description.
     tDescription cachedDescription() const;

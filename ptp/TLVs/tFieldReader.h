@@ -32,9 +32,16 @@ class tFieldReader {
                 source_.readUInteger16(read, status_);
             } else if constexpr (std::is_same_v<T, std::int16_t>) {
                 source_.readInteger16(read, status_);
-            } else {
-                static_assert(std::is_same_v<T, std::int32_t>, "no wire form for this field type");
+            } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+                source_.readUInteger32(read, status_);
+            } else if constexpr (std::is_same_v<T, std::int32_t>) {
                 source_.readInteger32(read, status_);
+            } else {
+                static_assert(std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::uint64_t>,
+                              "no wire form for this field type");
+                std::int64_t wide = static_cast<std::int64_t>(read);
+                source_.readInteger64(wide, status_);
+                read = static_cast<T>(wide);
             }
             store(value, read);
         }
@@ -65,6 +72,21 @@ class tFieldReader {
         std::array<std::uint8_t, N> read{};
         source_.readOctets(read.data(), N, status_);
         store(value, read);
+    }
+
+    // Counters of eight octets each, least significant octet first (a peer's host order).
+    template <std::size_t N>
+    void littleEndian(std::array<std::uint64_t, N>& values) {
+        std::array<std::uint8_t, N * 8> octets{};
+        source_.readOctets(octets.data(), octets.size(), status_);
+        if (status_.succeeded()) {
+            for (std::size_t i = 0; i < N; ++i) {
+                values[i] = 0;
+                for (std::size_t k = 8; k-- > 0;) {
+                    values[i] = values[i] << 8 | octets[i * 8 + k];
+                }
+            }
+        }
     }
 
     // `count` octets into an array held with its own length field. The octets are taken a

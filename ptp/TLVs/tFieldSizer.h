@@ -38,6 +38,10 @@ class tFieldSizer {
     void octets(const std::array<std::uint8_t, N>&) {
         add(N);
     }
+    template <std::size_t N>
+    void littleEndian(const std::array<std::uint64_t, N>&) {
+        add(N * 8);
+    }
     void octetArray(const std::vector<std::uint8_t>& value, std::uint16_t) { add(value.size()); }
 
     // 16-bit, as lengthField: a sum beyond it wraps as the wire field would.

@@ -28,9 +28,14 @@ class tFieldWriter {
             target_.writeUInteger16(value, status_);
         } else if constexpr (std::is_same_v<T, std::int16_t>) {
             target_.writeInteger16(value, status_);
-        } else {
-            static_assert(std::is_same_v<T, std::int32_t>, "no wire form for this field type");
+        } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+            target_.writeUInteger32(value, status_);
+        } else if constexpr (std::is_same_v<T, std::int32_t>) {
             target_.writeInteger32(value, status_);
+        } else {
+            static_assert(std::is_same_v<T, std::int64_t> || std::is_same_v<T, std::uint64_t>,
+                          "no wire form for this field type");
+            target_.writeInteger64(static_cast<std::int64_t>(value), status_);
         }
     }
 
@@ -59,6 +64,18 @@ class tFieldWriter {
     template <std::size_t N>
     void octets(const std::array<std::uint8_t, N>& value) {
         target_.writeOctets(value.data(), N, status_);
+    }
+
+    // Counters of eight octets each, least significant octet first.
+    template <std::size_t N>
+    void littleEndian(const std::array<std::uint64_t, N>& values) {
+        std::array<std::uint8_t, N * 8> octets{};
+        for (std::size_t i = 0; i < N; ++i) {
+            for (std::size_t k = 0; k < 8; ++k) {
+                octets[i * 8 + k] = static_cast<std::uint8_t>(values[i] >> (8 * k));
+            }
+        }
+        target_.writeOctets(octets.data(), octets.size(), status_);
     }
 
     // `count` octets of an array held with its own length field; nothing when empty.

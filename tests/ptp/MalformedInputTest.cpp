@@ -20,6 +20,14 @@ std::string header(const char* type, const char* version = "02", const char* len
            "00 1B 21 FF FE 01 02 03 | 00 01 | 01 02 | 05 | 7F |";
 }
 
+std::string zeros(std::size_t count) {
+    std::string text;
+    while (count-- > 0) {
+        text += "00 ";
+    }
+    return text;
+}
+
 // A GET to all ports of all clocks, up to its first TLV.
 const std::string kGet = header("0D") + "FF FF FF FF FF FF FF FF FF FF | 00 | 00 | 00 | 00 |";
 const std::string kNull = "00 01 | 00 02 | 00 00 |";  // NULL_MANAGEMENT
@@ -91,6 +99,27 @@ const std::vector<Row>& malformedDatagrams() {
              "03 | 01 61 | 00 | 00 | 00 |" +
              kNull,
          0, "0006 0000"},
+        // linuxptp's ids: a TLV cut inside its fields is dropped; one of the managementId alone
+        // (a GET as pmc sends it) is kept, and so is one longer than its fields, as above.
+        {"TIME_STATUS_NP cut inside master_offset",
+         kGet + "00 01 | 00 08 | C0 00 | 00 00 00 00 00 00 |" + kNull, 0, "0000"},
+        {"PORT_DATA_SET_NP without asCapable",
+         kGet + "00 01 | 00 06 | C0 02 | 01 31 2D 00 |" + kNull, 0, "0000"},
+        {"PORT_PROPERTIES_NP interface beyond its TLV",
+         kGet +
+             "00 01 | 00 14 | C0 04 | 02 00 00 FF FE 00 00 02 00 01 | 08 | 00 |"
+             "09 65 74 68 30 00 |" +
+             kNull,
+         0, "0000"},
+        {"PORT_STATS_NP lengthField one counter short",
+         kGet + "00 01 | 01 04 | C0 05 | 02 00 00 FF FE 00 00 02 00 01 |" + zeros(248) + kNull, 0,
+         "0000"},
+        {"SYNCHRONIZATION_UNCERTAIN_NP without its reserved octet",
+         kGet + "00 01 | 00 03 | C0 06 | FF |" + kNull, 0, "0000"},
+        {"SUBSCRIBE_EVENTS_NP of the managementId alone", kGet + "00 01 | 00 02 | C0 03 |" + kNull,
+         0, "c003 0000"},
+        {"SYNCHRONIZATION_UNCERTAIN_NP longer than its fields",
+         kGet + "00 01 | 00 06 | C0 06 | 01 00 | AA BB |" + kNull, 0, "c006 0000"},
     };
     return rows;
 }

@@ -45,6 +45,23 @@ TEST(TraceTextTest, TLVs) {
          "offsetFromMasterscaledNanoseconds: -65536 meanPathDelayscaledNanoseconds: 655360\n"},
         {"00 03 | 00 09 | 00 21 D6 | FF FF FF | 61 62 63",
          "LXI Consortium NOT_DEFINED TLV data field: abc\n"},
+        // linuxptp's ids: the names pmc prints; without data field, the common part alone.
+        {"00 01 00 34 C0 00 | FF FF FF FF FF FF DD 9A | 18 EE EC 7B EB 6F 44 F5 | 00 00 00 01 |"
+         "FF FF FF FE | 00 02 | 00 01 00 00 00 00 00 00 00 00 00 03 | 00 00 00 01 |"
+         "02 00 00 FF FE 00 00 01",
+         "tlvType 1 lengthField 52 managementId: 0xc000 master_offset: -8806 "
+         "ingress_time: 1796633318342477045 cumulativeScaledRateOffset: 1 "
+         "scaledLastGmPhaseChange: -2 gmTimeBaseIndicator: 2 "
+         "lastGmPhaseChange: 0x0001'0000000000000000.0003 gmPresent: true(1) "
+         "gmIdentity: 020000fffe000001\n"},
+        {"00 01 00 0A C0 01 | 06 21 4E 5D | 00 25 | 1E | 20",
+         "tlvType 1 lengthField 10 managementId: 0xc001 clockClass: 6 clockAccuracy: 0x21 "
+         "offsetScaledLogVariance: 0x4e5d currentUtcOffset: 37 LI61: false(0) LI59: true(1) "
+         "UTCV: true(1) PTP: true(1) TTRA: true(1) FTRA: false(0) timeSource: 0x20\n"},
+        {"00 01 00 02 C0 03", "tlvType 1 lengthField 2 managementId: 0xc003 "},
+        {"00 01 00 14 C0 04 | 02 00 00 FF FE 00 00 02 00 01 | 08 | 00 | 04 65 74 68 30 | 00",
+         "tlvType 1 lengthField 20 managementId: 0xc004 portState: 8 timestamping: 0 interface: "
+         "eth0 portIdentity: clockIdentity: 020000fffe000002 portNumber: 1\n"},
     };
     for (const auto& [octets, text] : rows) {
         qvtest::Datagram datagram(octets);

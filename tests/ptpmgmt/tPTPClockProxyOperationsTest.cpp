@@ -72,6 +72,9 @@ TEST_F(tPTPClockProxyOperationsTest, ASilentClockFailsEveryOperationWithItsFailu
         QV_OP((p.setPriority1(17, s), 0), 0),
         QV_OP((p.setClockAccuracy(0x21, s), 0), 0),
         QV_OP((p.setDelayMechanism(2, s), 0), 0),
+        QV_OP(p.getTimeStatusNP(s).hasDataField(), 0),
+        QV_OP(p.getPortStatsNP(s).getReceived()[0], 0),
+        QV_OP(p.getSynchronizationUncertainNP(s), 0xFF),
     };
     clock_.setFault(Fault::silent);
     proxy().setExchangeTimeout(20);
@@ -145,6 +148,43 @@ TEST_F(tPTPClockProxyOperationsTest, UserDescriptionIsWrittenAndReadWithinItsLim
     proxy().setUserDescription(std::string(255, 'u').c_str(), status_);
     EXPECT_TRUE(status_.succeeded());
     EXPECT_EQ(managed().userDescription.getLengthField(), 255);
+}
+
+// linuxptp's ids: each GET goes out with the managementId alone, as pmc asks four of them,
+// and the simulated clock refuses it as every clock but ptp4l does. A SET carries its values,
+// or is not sent without them.
+TEST_F(tPTPClockProxyOperationsTest, LinuxptpIdsAreAskedWithoutDataField) {
+    const struct {
+        std::uint16_t managementId;
+        void (*run)(P&, tStatus&);
+    } gets[] = {
+        {0xC000, [](P& p, tStatus& s) { p.getTimeStatusNP(s); }},
+        {0xC001, [](P& p, tStatus& s) { p.getGrandmasterSettingsNP(s); }},
+        {0xC002, [](P& p, tStatus& s) { p.getPortDataSetNP(s); }},
+        {0xC003, [](P& p, tStatus& s) { p.getSubscribeEventsNP(s); }},
+        {0xC004, [](P& p, tStatus& s) { p.getPortPropertiesNP(s); }},
+        {0xC005, [](P& p, tStatus& s) { p.getPortStatsNP(s); }},
+        {0xC006, [](P& p, tStatus& s) { p.getSynchronizationUncertainNP(s); }},
+    };
+    tStatus status;
+    for (const auto& get : gets) {
+        status.reset();
+        get.run(proxy(), status);
+        EXPECT_EQ(tStatusReason::kindOf(status), tStatusReason::tKind::kRefused);
+        expectLastRequest(get.managementId, kGet);
+        EXPECT_EQ(lastRequest()->getPayload(status)->getLengthField(), 2);
+    }
+    nQVPTP000::tGrandmasterSettingsNPTLV settings;
+    status.reset();
+    settings.setSettings({}, status);
+    proxy().setGrandmasterSettingsNP(settings, status);
+    expectLastRequest(0xC001, kSet);
+    EXPECT_EQ(lastRequest()->getPayload(status)->getLengthField(), 10);
+    const std::size_t sent = network_.sentCount();
+    status.reset();
+    proxy().setSubscribeEventsNP(nQVPTP000::tSubscribeEventsNPTLV(), status);
+    EXPECT_EQ(status.code, kStatusNoData);
+    EXPECT_EQ(network_.sentCount(), sent);
 }
 
 // Every failed exchange keeps -52012; its extension words and its trace line tell why.
