@@ -11,14 +11,16 @@ namespace qv::dsc::osdep {
 struct MulticastInterface {
     std::string name;           // as the system names it: "eth0"; on Windows the friendly name
     std::uint32_t index = 0;    // the system's interface index, never 0
-    std::uint32_t address = 0;  // its first IPv4 address, network byte order; 0 for IPv6
+    std::uint32_t address = 0;  // its first IPv4 address, network byte order; 0 otherwise
 };
 
 // The computer's interfaces that are up, can multicast, are not loopback and have an
-// address of the family: those on which discovery may send and listen.
+// address of the family: those on which discovery may send and listen. For `ethernet`, the
+// links with a MAC that are not ports of a bridge or a bond (whose frames their master
+// takes); none on Windows.
 class MulticastInterfaces {
   public:
-    enum class Family { ipv4, ipv6 };
+    enum class Family { ipv4, ipv6, ethernet };
 
     // In the order in which the system lists them; empty when the list cannot be read.
     static std::vector<MulticastInterface> list(Family family = Family::ipv4);

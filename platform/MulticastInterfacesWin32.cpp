@@ -53,6 +53,9 @@ std::string narrowOf(const wchar_t* wide) {
 }  // namespace
 
 std::vector<MulticastInterface> MulticastInterfaces::list(Family family) {
+    if (family == Family::ethernet) {
+        return {};  // no Ethernet transport here
+    }
     const int wanted = family == Family::ipv6 ? AF_INET6 : AF_INET;
     std::vector<std::uint8_t> buffer = adapterList(static_cast<ULONG>(wanted));
     std::vector<MulticastInterface> found;

@@ -21,6 +21,9 @@
 #include "platform/EthernetAdapters.h"
 #include "platform/FindClocksTimeout.h"
 #include "platform/TransportOptions.h"
+#ifndef _WIN32
+#include "ptp/transport/tEthernetNetworkInterface.h"
+#endif
 
 using nQVPTPMGMT000::iPTPClockProxy;
 using nQVPTPMGMT000::tPTPMgmtNode;
@@ -182,43 +185,74 @@ bool CPtpSysExpert::chooseInterfaces() {
     }
     for (const DiscoveryTransports::Transport transport : *transports) {
         if (transport == DiscoveryTransports::Transport::l2) {
-            CPtpLastFailure::record("the transport l2 (Ethernet) is not available in this build",
-                                    tStatus());
-            return false;
+            if (!chooseEthernet(*options)) {
+                return false;
+            }
+            continue;
         }
         const bool ipv6 = transport == DiscoveryTransports::Transport::udp6;
         nQVPTP000::tUDPNetworkInterface& udp = ipv6 ? udp6_ : udp_;
-        if (!chooseInterfacesOf(udp, ipv6 ? MulticastInterfaces::Family::ipv6
-                                          : MulticastInterfaces::Family::ipv4)) {
+        auto chosen = chooseInterfacesOf(ipv6 ? MulticastInterfaces::Family::ipv6
+                                              : MulticastInterfaces::Family::ipv4);
+        if (!chosen) {
             return false;
         }
+        udp.useInterfaces(std::move(*chosen));
         network_.add(udp, udp.kind());
     }
     return true;
 }
 
-// The interfaces of the setting "interfaces" for one UDP transport.
-bool CPtpSysExpert::chooseInterfacesOf(nQVPTP000::tUDPNetworkInterface& udp,
-                                       qv::dsc::osdep::MulticastInterfaces::Family family) {
+// The Ethernet transport on the chosen interfaces, or every Ethernet link without a choice.
+bool CPtpSysExpert::chooseEthernet(const qv::dsc::osdep::TransportOptions& options) {
+#ifdef _WIN32
+    static_cast<void>(options);
+    CPtpLastFailure::record("Ethernet transport is not available on Windows", tStatus());
+    return false;
+#else
+    using qv::dsc::osdep::MulticastInterfaces;
+    auto chosen = chooseInterfacesOf(MulticastInterfaces::Family::ethernet);
+    if (!chosen) {
+        return false;
+    }
+    if (chosen->empty()) {
+        CPtpLastFailure::record("the transport l2: no Ethernet interface is up", tStatus());
+        return false;
+    }
+    auto ethernet = std::make_unique<nQVPTP000::tEthernetNetworkInterface>(
+        options.transportSpecific, options.l2PeerGroup);
+    ethernet->useInterfaces(std::move(*chosen));
+    network_.add(*ethernet, nQVPTP000::tTransport::kEthernet);
+    ethernet_ = std::move(ethernet);
+    return true;
+#endif
+}
+
+// The interfaces of the setting "interfaces" for one transport's family; nothing when one
+// of them cannot carry it. IPv6 multicast and Ethernet go out through a named interface:
+// without a choice, every one.
+std::optional<std::vector<qv::dsc::osdep::MulticastInterface>> CPtpSysExpert::chooseInterfacesOf(
+    qv::dsc::osdep::MulticastInterfaces::Family family) {
     using qv::dsc::osdep::DiscoveryInterfaces;
     using qv::dsc::osdep::MulticastInterfaces;
     std::string unknown;
     auto chosen = DiscoveryInterfaces::choose(DiscoveryInterfaces::read(),
                                               MulticastInterfaces::list(family), unknown);
     if (!unknown.empty()) {
-        const bool ipv6 = family == MulticastInterfaces::Family::ipv6;
+        const char* lacks = family == MulticastInterfaces::Family::ipv6 ? "has no IPv6 address"
+                            : family == MulticastInterfaces::Family::ipv4
+                                ? "has no IPv4 address"
+                                : "is not an Ethernet link of its own";
         const std::string what = "the interface '" + unknown + "' named in the setting \"" +
-                                 DiscoveryInterfaces::kValueName + "\" is not up, has no " +
-                                 (ipv6 ? "IPv6" : "IPv4") + " address or cannot multicast";
+                                 DiscoveryInterfaces::kValueName + "\" is not up, " + lacks +
+                                 " or cannot multicast";
         CPtpLastFailure::record(what.c_str(), tStatus());
-        return false;
+        return std::nullopt;
     }
-    // IPv6 multicast goes out through a named interface: without a choice, every one.
-    if (chosen.empty() && family == MulticastInterfaces::Family::ipv6) {
+    if (chosen.empty() && family != MulticastInterfaces::Family::ipv4) {
         chosen = MulticastInterfaces::list(family);
     }
-    udp.useInterfaces(std::move(chosen));
-    return true;
+    return chosen;
 }
 
 bool CPtpSysExpert::refreshClockList() {

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "expert/CQVComMultiThreadModelNoCS.h"
 #include "expert/CQVComObjectRootBase.h"
 #include "expert/CQVComObjectRootEx.h"
 #include "expert/clocks/CPtpClockList.h"
 #include "platform/MulticastInterfaces.h"
+#include "platform/TransportOptions.h"
 #include "ptp/transport/iPTPPortMessaging.h"
 #include "ptp/transport/tCompositePortMessaging.h"
 #include "ptp/transport/tUDPNetworkInterface.h"
@@ -70,16 +73,18 @@ class CPtpSysExpert : public IkxSysExpert2,
   private:
     nQVPTPMGMT000::tPTPMgmtNode* openNode() const { return node_.load(std::memory_order_acquire); }
     bool chooseInterfaces();
-    static bool chooseInterfacesOf(nQVPTP000::tUDPNetworkInterface& udp,
-                                   qv::dsc::osdep::MulticastInterfaces::Family family);
+    bool chooseEthernet(const qv::dsc::osdep::TransportOptions& options);
+    static std::optional<std::vector<qv::dsc::osdep::MulticastInterface>> chooseInterfacesOf(
+        qv::dsc::osdep::MulticastInterfaces::Family family);
     bool refreshClockList();
     HRESULT itemBag(const std::u16string& name, IkxSysPropertyBag2** bag);
 
     // Their interfaces chosen by Initialize (lifeLock_).
     nQVPTP000::tUDPNetworkInterface udp_;
     nQVPTP000::tUDPNetworkInterface udp6_{nQVPTP000::tTransport::kUdpIpv6};
-    nQVPTP000::tCompositePortMessaging network_;           // the chosen transports (lifeLock_)
-    nQVPTP000::iPTPPortMessaging* transport_ = &network_;  // guarded by lifeLock_
+    std::unique_ptr<nQVPTP000::iPTPPortMessaging> ethernet_;  // made when chosen (Linux)
+    nQVPTP000::tCompositePortMessaging network_;              // the chosen transports (lifeLock_)
+    nQVPTP000::iPTPPortMessaging* transport_ = &network_;     // guarded by lifeLock_
     std::mutex lifeLock_;
     std::unique_ptr<nQVPTPMGMT000::tPTPMgmtNode> ownedNode_;   // guarded by lifeLock_
     std::atomic<nQVPTPMGMT000::tPTPMgmtNode*> node_{nullptr};  // set once it is open

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "tests/support/NetworkTestGuard.h"
@@ -20,6 +21,10 @@ const std::string kPtpd = "02-11-22-FF-FE-33-44-77:1";
 const std::string kDomain127 = "02-11-22-FF-FE-33-44-99:1";  // beyond the default domains
 const std::string kUdp6 = "02-11-22-FF-FE-33-44-AA:1";       // on UDP/IPv6 alone
 const std::string kLinkLocal = "02-11-22-FF-FE-33-44-BB:1";  // on FF02::181 alone
+// On Ethernet alone: ptp4l in domains 0 and 24, ptpd in domain 3.
+const std::string kL2 = "02-11-22-FF-FE-33-44-CC:1";
+const std::string kL2Domain24 = "02-11-22-FF-FE-33-44-DD:1";
+const std::string kL2Ptpd = "02-11-22-FF-FE-33-44-EE:1";
 
 class Corbel : public ::testing::Test {
   protected:
@@ -30,7 +35,10 @@ class Corbel : public ::testing::Test {
                 "ptpd:domain=2:prio1=90:mac=02:11:22:33:44:77",
                 "ptp4l:domain=127:prio1=50:mac=02:11:22:33:44:99",
                 "ptp4l:domain=0:prio1=70:transport=udp6:mac=02:11:22:33:44:AA",
-                "ptp4l:domain=0:prio1=71:transport=udp6:scope=link:mac=02:11:22:33:44:BB"});
+                "ptp4l:domain=0:prio1=71:transport=udp6:scope=link:mac=02:11:22:33:44:BB",
+                "ptp4l:domain=0:prio1=72:transport=l2:mac=02:11:22:33:44:CC",
+                "ptp4l:domain=24:prio1=73:transport=l2:mac=02:11:22:33:44:DD",
+                "ptpd:domain=3:prio1=74:transport=l2:mac=02:11:22:33:44:EE"});
         }
     }
     static void TearDownTestSuite() { network_.reset(); }
@@ -84,6 +92,39 @@ TEST_F(Corbel, ListsAndDescribesEveryClockInJson) {
     EXPECT_EQ(document[kPtp4l]["networkAddress"]["value"], "169.254.1.1");
     EXPECT_EQ(document[kPtpd]["domainNumber"]["value"], 2);
     EXPECT_EQ(document[kPtp4l]["userDescription"]["value"], "alpha");
+}
+
+// Every Ethernet clock and no other, read as pmc -2 reads it; a SET to ptpd over Ethernet
+// is read back by pmc -2, and a capture on the client's bridge holds no UDP at all.
+TEST_F(Corbel, FindsReadsAndWritesClocksOverEthernetAlone) {
+    QV_REQUIRE_CORBEL_NETWORK();
+    EXPECT_EQ(corbel("--transport l2 --domains 0-3,24 list").output,
+              "ITEM                       DOMAIN\n" + kL2 + "  0\n" + kL2Domain24 + "  24\n" +
+                  kL2Ptpd + "  3\n");
+    const auto far = corbel("--transport l2 --domain 24 show --json " + kL2Domain24);
+    const auto pmc = network_->runInClient("pmc -2 -i br0 -b 0 -d 24 'GET DEFAULT_DATA_SET'");
+    EXPECT_EQ(json::parse(far.output)[kL2Domain24]["priority1"]["value"], 73) << far.output;
+    EXPECT_NE(pmc.output.find("priority1               73"), std::string::npos) << pmc.output;
+    EXPECT_EQ(corbelWith("QV_TRANSPORT_SPECIFIC=1", "--transport l2 list").exitStatus, 1);
+
+    const std::string capture = "/tmp/" + network_->clientNamespace() + "-l2.pcap";
+    const auto written = network_->runInClient(
+        "tcpdump --immediate-mode -i br0 -U -w " + capture + " 2>" + capture +
+        ".log & p=$!; for i in $(seq 100); " + "do grep -q listening " + capture +
+        ".log && break; sleep 0.05; done; " + QV_CORBEL_PROGRAM +
+        " --wait 300 --transport l2 set " + kL2Ptpd + " priority1=61 >/dev/null 2>&1; echo $?; " +
+        "kill -INT $p; wait $p; tshark -r " + capture +
+        " -Y 'eth.src == 02:51:56:00:00:01 && (udp || ptp)' -T fields -e eth.type -e " +
+        "udp.port -e ptp.v2.mm.action -e ptp.v2.mm.priority1 2>/dev/null;" + " rm -f " + capture +
+        " " + capture + ".log");
+    EXPECT_EQ(written.output.rfind("0\n", 0), 0u) << written.output;
+    EXPECT_NE(written.output.find("0x88f7\t\t1\t61\n"), std::string::npos) << written.output;
+    std::istringstream frames(written.output.substr(2));  // what the client sent: PTP on L2 only
+    for (std::string frame; std::getline(frames, frame);) {
+        EXPECT_EQ(frame.rfind("0x88f7\t\t", 0), 0u) << written.output;
+    }
+    const auto back = network_->runInClient("pmc -2 -i br0 -b 0 -d 3 'GET PRIORITY1'");
+    EXPECT_NE(back.output.find("priority1 61"), std::string::npos) << back.output;
 }
 
 TEST_F(Corbel, ShowsWordsAndWritesPriority1OnPtpd) {

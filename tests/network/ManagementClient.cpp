@@ -16,15 +16,20 @@ ManagementClient::ManagementClient(const std::string& nameSpace, nQVPTP000::tTra
         failure_ = "cannot enter " + nameSpace + ": " + entry.failure();
         return;
     }
-    if (kind == nQVPTP000::tTransport::kUdpIpv6) {
-        using qv::dsc::osdep::MulticastInterfaces;
-        auto bridge = MulticastInterfaces::list(MulticastInterfaces::Family::ipv6);
-        std::erase_if(bridge, [](const auto& chosen) { return chosen.name != "br0"; });
+    using qv::dsc::osdep::MulticastInterfaces;
+    const bool ethernet = kind == nQVPTP000::tTransport::kEthernet;
+    auto bridge = MulticastInterfaces::list(ethernet ? MulticastInterfaces::Family::ethernet
+                                                     : MulticastInterfaces::Family::ipv6);
+    std::erase_if(bridge, [](const auto& chosen) { return chosen.name != "br0"; });
+    if (ethernet) {
+        ethernet_.useInterfaces(std::move(bridge));
+    } else if (kind == nQVPTP000::tTransport::kUdpIpv6) {
         transport_.useInterfaces(std::move(bridge));
     }
     tStatus status;
     node_ = std::make_unique<nQVPTPMGMT000::tPTPMgmtNode>(
-        &transport_, nQVPTP000::tClockIdentity(kIdentity.data()), kPortNumber, status);
+        ethernet ? static_cast<nQVPTP000::iPTPPortMessaging*>(&ethernet_) : &transport_,
+        nQVPTP000::tClockIdentity(kIdentity.data()), kPortNumber, status);
     node_->open(status);
     open_ = status.succeeded();
     if (!open_) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/tStatus.h"
+#include "ptp/transport/tEthernetNetworkInterface.h"
 #include "ptp/transport/tUDPNetworkInterface.h"
 #include "ptpmgmt/tPTPClockProxy.h"
 #include "ptpmgmt/tPTPMgmtNode.h"
@@ -27,7 +28,7 @@ class ManagementClient {
                                                               0xFE, 0x00, 0x00, 0x99};
     static constexpr std::uint16_t kPortNumber = 0x5151;
 
-    // `kind` kUdpIpv6 sends through the bridge br0 alone (IPv6 multicast needs an interface).
+    // `kind` kUdpIpv6 or kEthernet sends through the bridge br0 alone (they need an interface).
     explicit ManagementClient(const std::string& nameSpace,
                               nQVPTP000::tTransport kind = nQVPTP000::tTransport::kUdpIpv4);
     ~ManagementClient();
@@ -46,6 +47,7 @@ class ManagementClient {
 
   private:
     nQVPTP000::tUDPNetworkInterface transport_;
+    nQVPTP000::tEthernetNetworkInterface ethernet_;
     std::unique_ptr<nQVPTPMGMT000::tPTPMgmtNode> node_;
     bool open_ = false;
     std::string failure_;

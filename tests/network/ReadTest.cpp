@@ -204,6 +204,21 @@ TEST(RealClocks, Ptp4lOverIpv6AnswersEveryGetAsPmcDoes) {
         nQVPTP000::tTransport::kUdpIpv6);
 }
 
+// Over Ethernet too, in the domain of G.8275.1, with the clock's MAC as its peer.
+TEST(RealClocks, Ptp4lOverEthernetAnswersEveryGetAsPmcDoes) {
+    QV_REQUIRE_TEST_NETWORK("ptp4l", "pmc");
+    expectEveryRowAgrees(
+        "ptp4l:domain=24:prio1=41:prio2=42:desc=two:transport=l2:mac=02:00:00:00:00:2A",
+        [](P& p, const qvtest::TestNetwork&) {
+            const auto route = p.getRoute();
+            EXPECT_EQ(route.transport, nQVPTP000::tTransport::kEthernet);
+            const std::uint8_t mac[] = {0x02, 0, 0, 0, 0, 0x2A};
+            tStatus status;
+            EXPECT_EQ(route.peer, nQVPTP000::tPortAddress(3, 6, mac, status));
+        },
+        nQVPTP000::tTransport::kEthernet);
+}
+
 // A SET and what pmc reads afterwards.
 struct Write {
     const char* id;
