@@ -68,7 +68,7 @@ iPTPClockProxy& tPTPClockProxy::assign(const iPTPClockProxy& other) {
         if (proxy != nullptr) {
             node_ = proxy->node_;
             domainNumber_.store(proxy->domainNumber_.load());
-            timeout_ = proxy->timeout_;
+            timeout_.store(proxy->timeout_.load());
             via_ = proxy->via_;
         }
         target_ = other.getPortIdentity();
@@ -92,7 +92,9 @@ std::unique_ptr<tManagementMessage> tPTPClockProxy::exchange(Make&& make, std::u
         return nullptr;
     }
     try {
-        return node_->sendAndAwait(target_, make(), actionField, timeout_, domainNumber_.load(),
+        const std::uint16_t own = timeout_.load();
+        return node_->sendAndAwait(target_, make(), actionField,
+                                   own != 0 ? own : node_->exchangeTimeout(), domainNumber_.load(),
                                    via_, status);
     } catch (const std::bad_alloc&) {
         QV_STATUS_SET(status, kStatusNoMemory, kComponentMgmt);
