@@ -73,7 +73,12 @@ void tMgmtMsgTransceiver::stop(tStatus& status) {
     if (!running_.compare_exchange_strong(running, false)) {
         return;  // not running, or another thread is stopping it
     }
-    stopRequested_.store(true);
+    {
+        // Under the lock: a waiter that has just seen no stop is waiting when it is told.
+        std::lock_guard<std::mutex> guard(arrivalLock_);
+        stopRequested_.store(true);
+    }
+    arrived_.notify_all();
     tStatus scratch;
     transport_->abortReceive(scratch);
     status.merge(scratch);
@@ -182,6 +187,11 @@ std::uint64_t tMgmtMsgTransceiver::arrivals() const {
 void tMgmtMsgTransceiver::awaitArrival(std::uint64_t seen, tClock::time_point deadline) const {
     std::unique_lock<std::mutex> guard(arrivalLock_);
     arrived_.wait_until(guard, deadline, [&] { return arrivals_ != seen; });
+}
+
+void tMgmtMsgTransceiver::awaitStop(tClock::time_point deadline) const {
+    std::unique_lock<std::mutex> guard(arrivalLock_);
+    arrived_.wait_until(guard, deadline, [&] { return stopRequested_.load(); });
 }
 
 std::size_t tMgmtMsgTransceiver::storedResponseCount() const {

@@ -69,6 +69,8 @@ class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
     std::uint64_t arrivals() const;
     // Sleeps until an answer is stored after `seen` was read, or until `deadline`.
     void awaitArrival(std::uint64_t seen, tClock::time_point deadline) const;
+    // Sleeps until `deadline`, or until stop is called.
+    void awaitStop(tClock::time_point deadline) const;
 
     // The receive loop (on the receive thread).
     void run(tStatus& status) override;

@@ -73,19 +73,25 @@ void tPTPMgmtNode::discover(std::uint8_t domains, std::uint16_t timeoutMs, tStat
 }
 
 // Sends the request in domains 0 .. domains - 1 with consecutive sequence ids, lets the
-// receive thread collect answers for `timeoutMs`, then makes a proxy of every new port.
+// receive thread collect answers for `timeoutMs`, then makes a proxy of every new port. The
+// wait holds no lock of the node: the clocks known are read and written meanwhile.
 void tPTPMgmtNode::sendAndCollect(std::uint8_t domains, std::uint16_t timeoutMs, tStatus& status) {
     std::unique_ptr<tManagementMessage> request =
         discoveryRequest(nQVPTP000::allOnesPortIdentity(), status);
-    tMutex::tGuard clockList(clockListLock_, status);
     const std::vector<std::uint16_t> sent =
         sendInDomains(*request, domains, std::chrono::milliseconds(domains > 1 ? 1 : 0), status);
     if (status.succeeded()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        transceiver_.awaitStop(tMgmtMsgTransceiver::tClock::now() +
+                               std::chrono::milliseconds(timeoutMs));
     }
     for (std::uint16_t sequenceId : sent) {
         transceiver_.cancelRequest(sequenceId, status);
-        collect(sequenceId, status);
+    }
+    {
+        tMutex::tGuard clockList(clockListLock_, status);
+        for (std::uint16_t sequenceId : sent) {
+            collect(sequenceId, status);
+        }
     }
     // A discovery that failed part-way must not leave requests that keep storing answers.
     retire(sent);
