@@ -278,11 +278,8 @@ std::unique_ptr<tManagementMessage> tPTPMgmtNode::sendAndAwait(
     if (status.failed()) {
         return nullptr;
     }
-    std::uint16_t sequenceId = 0;
-    {
-        tMutex::tGuard requests(requestLock_, status);
-        sequenceId = transceiver_.sendRequest(request, via, status);
-    }
+    // No lock of the node: exchanges with different clocks go out at once.
+    const std::uint16_t sequenceId = transceiver_.sendRequest(request, via, status);
     if (status.failed()) {
         return nullptr;
     }
@@ -315,8 +312,9 @@ void tPTPMgmtNode::traceFailure(const tManagementMessage& request, const tStatus
     }
 }
 
-// Waits for the first answer to `sequenceId`: the caller wakes as soon as one is stored,
-// and gives up once ceil(timeoutMs / 50) steps of 50 ms have passed without one.
+// Waits for the first answer to `sequenceId`: the caller alone wakes as soon as one is
+// stored, and gives up once ceil(timeoutMs / 50) steps of 50 ms have passed without one (or
+// the node closes).
 std::unique_ptr<tManagementMessage> tPTPMgmtNode::await(std::uint16_t sequenceId,
                                                         const tManagementMessage& request,
                                                         std::uint16_t timeoutMs, tStatus& status) {
@@ -329,22 +327,14 @@ std::unique_ptr<tManagementMessage> tPTPMgmtNode::await(std::uint16_t sequenceId
     const std::uint32_t steps = (timeoutMs + kPollMilliseconds - 1) / kPollMilliseconds;
     const auto deadline =
         tMgmtMsgTransceiver::tClock::now() + std::chrono::milliseconds(steps * kPollMilliseconds);
-    while (status.succeeded()) {
-        const std::uint64_t seen = transceiver_.arrivals();
-        std::unique_ptr<tManagementMessage> answer = transceiver_.takeResponse(sequenceId, status);
-        if (answer) {
-            check(request, answer, status);
-            return answer;
-        }
-        if (status.succeeded() && tMgmtMsgTransceiver::tClock::now() >= deadline &&
-            QV_STATUS_SET(status, kStatusNoData, kComponentMgmt)) {
-            tStatusReason::noAnswer(status, timeoutMs);
-        }
-        if (status.succeeded()) {
-            transceiver_.awaitArrival(seen, deadline);
-        }
+    std::unique_ptr<tManagementMessage> answer =
+        transceiver_.awaitResponse(sequenceId, deadline, status);
+    if (answer) {
+        check(request, answer, status);
+    } else if (status.succeeded() && QV_STATUS_SET(status, kStatusNoData, kComponentMgmt)) {
+        tStatusReason::noAnswer(status, timeoutMs);
     }
-    return nullptr;
+    return answer;
 }
 
 // Judges the first answer; one that fails a check is dropped with -52012.

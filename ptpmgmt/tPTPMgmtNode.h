@@ -23,8 +23,9 @@ class tPTPClockProxy;
 // request/response exchange that a proxy asks for.
 //
 // Lock order: clockListLock_, then requestLock_, then the transceiver's locks. A discovery
-// and askClock send under requestLock_ alone and take clockListLock_ only once their wait
-// is over, so that exchanges with the clocks known and lookups go on while they wait.
+// and askClock send their requests under requestLock_ alone and take clockListLock_ only
+// once their wait is over, so that exchanges with the clocks known and lookups go on while
+// they wait; an exchange takes neither.
 class tPTPMgmtNode final : public iPTPMgmtNode {
   public:
     static constexpr std::uint8_t kDiscoveryDomains = 4;

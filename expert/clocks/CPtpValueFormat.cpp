@@ -30,14 +30,16 @@ bool parsePort(const char* digits, unsigned long& port) {
 
 std::u16string CPtpValueFormat::hexOctets(const std::uint8_t* octets, std::size_t count,
                                           char separator) {
+    // By hand: a read formats several identities, and a format call per octet showed.
+    constexpr char kDigits[] = "0123456789ABCDEF";
     std::u16string text;
+    text.reserve(count * 3);
     for (std::size_t i = 0; i < count; ++i) {
-        char digits[4];
-        std::snprintf(digits, sizeof digits, "%.2X", octets[i]);
         if (i != 0) {
             text.push_back(static_cast<char16_t>(separator));
         }
-        appendAscii(text, digits);
+        text.push_back(static_cast<char16_t>(kDigits[octets[i] >> 4]));
+        text.push_back(static_cast<char16_t>(kDigits[octets[i] & 0x0F]));
     }
     return text;
 }
