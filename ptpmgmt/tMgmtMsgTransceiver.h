@@ -127,7 +127,7 @@ class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
 
     mutable std::mutex arrivalLock_;
     mutable std::condition_variable arrived_;
-    std::uint64_t arrivals_ = 0;                   // guarded by arrivalLock_
+    std::uint64_t arrivals_ = 0;                 // guarded by arrivalLock_
     std::map<std::uint16_t, tWaiter*> waiters_;  // by sequence id; guarded by arrivalLock_
 
     std::atomic<std::uint64_t> receiveErrors_{0};

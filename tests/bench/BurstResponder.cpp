@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <array>
-#include <vector>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "tests/support/Hex.h"
 #include "tests/support/NetworkNamespaceEntry.h"
@@ -216,7 +216,8 @@ void BurstResponder::flush() {
         messages[i].msg_hdr.msg_iovlen = 1;
     }
     for (std::size_t done = 0; done < pending_ && !stopping_.load();) {
-        const int sent = sendmmsg(socket_, &messages[done], static_cast<unsigned>(pending_ - done), 0);
+        const int sent =
+            sendmmsg(socket_, &messages[done], static_cast<unsigned>(pending_ - done), 0);
         if (sent > 0) {
             done += static_cast<std::size_t>(sent);
             sent_.fetch_add(static_cast<std::uint64_t>(sent));

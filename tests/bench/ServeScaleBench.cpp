@@ -91,8 +91,8 @@ struct Served {
 
 // The largest gap, ms, between two reads of one port within [from, to], the ends counted
 // as reads; and how many reads fell within.
-std::pair<std::int64_t, std::size_t> largestGap(const corbel::Snapshot& snapshot,
-                                                std::int64_t from, std::int64_t to) {
+std::pair<std::int64_t, std::size_t> largestGap(const corbel::Snapshot& snapshot, std::int64_t from,
+                                                std::int64_t to) {
     std::int64_t largest = 0;
     std::size_t reads = 0;
     for (const corbel::ClockStatus& clock : snapshot.clocks) {
@@ -134,13 +134,15 @@ bool steady(const qvtest::TestNetwork& network, std::uint16_t clocks, std::uint1
                 ports, seconds);
     std::printf("  discovery found %zu ports in %.2f s; the first round ended %.1f s after start\n",
                 snapshot->clocks.size(), snapshot->discovery->durationSeconds, start.count());
-    std::printf("  every port read every second: %s (largest gap between two reads of a port, "
-                "its last read's age at worst: %.3f s); %.0f reads a second\n",
-                gap <= 1500 ? "yes" : "no", static_cast<double>(gap) / 1e3,
-                static_cast<double>(reads) / wall.count());
-    std::printf("  CPU of the expert and the poller %.2f cores (%.1f s in %.1f s); the simulated "
-                "clocks' thread %.2f cores\n",
-                cpu / wall.count(), cpu, wall.count(), responder / wall.count());
+    std::printf(
+        "  every port read every second: %s (largest gap between two reads of a port, "
+        "its last read's age at worst: %.3f s); %.0f reads a second\n",
+        gap <= 1500 ? "yes" : "no", static_cast<double>(gap) / 1e3,
+        static_cast<double>(reads) / wall.count());
+    std::printf(
+        "  CPU of the expert and the poller %.2f cores (%.1f s in %.1f s); the simulated "
+        "clocks' thread %.2f cores\n",
+        cpu / wall.count(), cpu, wall.count(), responder / wall.count());
     std::printf("  memory: RSS %ld KiB before the expert, %ld KiB at the end, peak %ld KiB\n",
                 before, statusKilobytes("VmRSS:"), statusKilobytes("VmHWM:"));
     return served.present() == total;
@@ -164,10 +166,10 @@ bool round(const qvtest::TestNetwork& network, std::uint16_t clocks, std::uint16
     }
     std::ranges::sort(rounds);
     const double median = rounds.empty() ? 0 : rounds[rounds.size() / 2];
-    std::printf("round of %u ports due together until all read: median %.1f ms, slowest %.1f ms "
-                "(%zu rounds; goal < 100 ms)\n",
-                clocks * ports, median * 1e3, rounds.empty() ? 0 : rounds.back() * 1e3,
-                rounds.size());
+    std::printf(
+        "round of %u ports due together until all read: median %.1f ms, slowest %.1f ms "
+        "(%zu rounds; goal < 100 ms)\n",
+        clocks * ports, median * 1e3, rounds.empty() ? 0 : rounds.back() * 1e3, rounds.size());
     return served.present() == std::size_t{clocks} * ports;
 }
 
