@@ -33,7 +33,10 @@ ClockTracker::ClockTracker(std::string item, WallTime found, std::chrono::millis
 }
 
 std::vector<Event> ClockTracker::take(ClockReading reading, WallTime now) {
-    const ClockStatus before = status_;
+    // What the events compare, not the whole status: a copy of every value for each read
+    // showed in the profile.
+    const Noted before{status_.present, valueOf<std::int32_t>(status_, kxQvPortState),
+                       valueOf<std::string>(status_, kxQvGrandmasterIdentity)};
     merge(reading, now);
     std::vector<Event> events;
     noteChanges(before, now, events);
@@ -88,7 +91,7 @@ void ClockTracker::merge(ClockReading& reading, WallTime now) {
     }
 }
 
-void ClockTracker::noteChanges(const ClockStatus& before, WallTime now,
+void ClockTracker::noteChanges(const Noted& before, WallTime now,
                                std::vector<Event>& events) const {
     const std::string& item = status_.item;
     if (before.present != status_.present) {
@@ -96,7 +99,7 @@ void ClockTracker::noteChanges(const ClockStatus& before, WallTime now,
                                item + (status_.present ? " answers again" : " stopped answering"),
                                nlohmann::ordered_json::object(), now));
     }
-    const auto stateBefore = valueOf<std::int32_t>(before, kxQvPortState);
+    const auto& stateBefore = before.portState;
     const auto stateAfter = valueOf<std::int32_t>(status_, kxQvPortState);
     if (stateBefore && stateAfter && *stateBefore != *stateAfter) {
         const std::string from = wordsOf(kxQvPortState, *stateBefore).word;
@@ -104,7 +107,7 @@ void ClockTracker::noteChanges(const ClockStatus& before, WallTime now,
         events.push_back(event(item, "portState", item + ": port state " + from + " -> " + to,
                                {{"from", from}, {"to", to}}, now));
     }
-    const auto masterBefore = valueOf<std::string>(before, kxQvGrandmasterIdentity);
+    const auto& masterBefore = before.grandmaster;
     const auto masterAfter = valueOf<std::string>(status_, kxQvGrandmasterIdentity);
     if (masterBefore && masterAfter && *masterBefore != *masterAfter) {
         events.push_back(event(item, "grandmaster",

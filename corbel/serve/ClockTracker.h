@@ -2,6 +2,8 @@
 #define QV_CORBEL_SERVE_CLOCKTRACKER_H
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,15 @@ class ClockTracker {
     void awaitReadBack(const std::vector<std::string>& settings);
 
   private:
+    // What the events of a read compare with.
+    struct Noted {
+        bool present;
+        std::optional<std::int32_t> portState;
+        std::optional<std::string> grandmaster;
+    };
+
     void merge(ClockReading& reading, WallTime now);
-    void noteChanges(const ClockStatus& before, WallTime now, std::vector<Event>& events) const;
+    void noteChanges(const Noted& before, WallTime now, std::vector<Event>& events) const;
     void noteReadBack(WallTime now, std::vector<Event>& events);
 
     ClockStatus status_;

@@ -9,9 +9,12 @@ namespace corbel {
 
 namespace {
 
-// While reads change what is known, a new snapshot at most this often: each copies every
-// clock's status.
-constexpr auto kPublishGap = std::chrono::milliseconds(200);
+// While reads change what is known, a new snapshot at most every 200 ms, and every 200 ms
+// per thousand clocks in a larger network, up to a second: each copies every clock's
+// status. A second keeps a clock read each interval well within its three intervals.
+std::chrono::milliseconds publishGap(std::size_t clocks) {
+    return std::chrono::milliseconds(std::clamp<std::size_t>(clocks / 5, 200, 1000));
+}
 
 std::string namesOf(const std::vector<std::string>& names) {
     std::string text;
@@ -137,12 +140,13 @@ void Poller::schedule() {
     while (!stopping_) {
         const auto now = Steady::now();
         dispatchDue(now);
-        if (publishNow_ || (changed_ && now - lastPublish_ >= kPublishGap)) {
+        const auto gap = publishGap(clocks_.size());
+        if (publishNow_ || (changed_ && now - lastPublish_ >= gap)) {
             publishLocked();
         }
         wakeAt_ = due_.empty() ? now + std::chrono::hours(1) : due_.begin()->first;
         if (changed_) {
-            wakeAt_ = std::min(wakeAt_, lastPublish_ + kPublishGap);
+            wakeAt_ = std::min(wakeAt_, lastPublish_ + gap);
         }
         wake_.wait_until(guard, wakeAt_);
     }

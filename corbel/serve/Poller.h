@@ -36,7 +36,8 @@ struct PollTiming {
 // other. At most one job (a read or a write) runs per clock at a time. A write is queued on
 // its clock and done before the clock's next read. Each read notes what changed as events
 // and keeps the clock's history; the snapshot is published at most every 200 ms while reads
-// change it, at once when a round of clocks due together ends and after each write.
+// change it (less often for more than a thousand clocks, at least every second), at once
+// when a round of clocks due together ends and after each write.
 //
 // Of the readers at most half wait on clocks that stopped answering at once, so that many
 // silent clocks cannot starve the others.
