@@ -142,7 +142,11 @@ void Poller::schedule() {
         dispatchDue(now);
         const auto gap = publishGap(clocks_.size());
         if (publishNow_ || (changed_ && now - lastPublish_ >= gap)) {
-            publishLocked();
+            auto replaced = publishLocked();
+            guard.unlock();  // freeing a large snapshot holds up no reader
+            replaced.reset();
+            guard.lock();
+            continue;
         }
         wakeAt_ = due_.empty() ? now + std::chrono::hours(1) : due_.begin()->first;
         if (changed_) {
@@ -344,7 +348,8 @@ void Poller::addEvents(std::vector<Event> events) {
     }
 }
 
-void Poller::publishLocked() {
+std::shared_ptr<const Snapshot> Poller::publishLocked() {
+    auto replaced = state_.snapshot();
     auto snapshot = std::make_shared<Snapshot>();
     snapshot->discovery = discovery_;
     snapshot->roundSeconds = roundSeconds_;
@@ -356,11 +361,13 @@ void Poller::publishLocked() {
     changed_ = false;
     publishNow_ = false;
     lastPublish_ = Steady::now();
+    return replaced;
 }
 
 void Poller::publish() {
+    std::shared_ptr<const Snapshot> replaced;
     const std::lock_guard guard(lock_);
-    publishLocked();
+    replaced = publishLocked();
 }
 
 }  // namespace corbel

@@ -91,7 +91,8 @@ class Poller final : public SettingsWriter {
     void countFailures(const std::vector<FailureCause>& failures);
     void addEvents(std::vector<Event> events);
     void requeue(Clock& clock);  // lock_ held, the clock not busy
-    void publishLocked();        // lock_ held
+    // lock_ held; the snapshot it replaced, for the caller to let go of after the lock.
+    std::shared_ptr<const Snapshot> publishLocked();
     void publish();
 
     ClockSource& source_;

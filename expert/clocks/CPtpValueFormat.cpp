@@ -1,5 +1,7 @@
 #include "expert/clocks/CPtpValueFormat.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +113,12 @@ double CPtpValueFormat::varianceOf(std::uint16_t scaledLogVariance) {
 }
 
 std::u16string CPtpValueFormat::clockText(std::string_view text) {
+    // ASCII, as clocks mostly send, is the same in UTF-16: no converter to open for it (each
+    // read converts several texts, and opening one showed in the profile).
+    if (std::ranges::all_of(text,
+                            [](char octet) { return static_cast<unsigned char>(octet) < 0x80; })) {
+        return std::u16string(text.begin(), text.end());
+    }
     try {
         return qv::dsc::AnsiToWide(text, "UTF-8");
     } catch (const qv::dsc::exception::Exception&) {
