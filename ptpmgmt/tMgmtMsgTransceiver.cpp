@@ -31,7 +31,6 @@ tMgmtMsgTransceiver::tMgmtMsgTransceiver(nQVPTP000::iPTPPortMessaging* transport
                                          const nQVPTP000::tClockIdentity& clockIdentity,
                                          std::uint16_t portNumber, tStatus& status)
     : transport_(transport), localPortIdentity_(clockIdentity, portNumber) {
-    sendLock_.create(status);
     responsesLock_.create(status);
     pendingLock_.create(status);
     ready_ = status.succeeded();
@@ -73,7 +72,15 @@ void tMgmtMsgTransceiver::stop(tStatus& status) {
     if (!running_.compare_exchange_strong(running, false)) {
         return;  // not running, or another thread is stopping it
     }
-    stopRequested_.store(true);
+    {
+        // Under the lock: a waiter that has just seen no stop is waiting when it is told.
+        std::lock_guard<std::mutex> guard(arrivalLock_);
+        stopRequested_.store(true);
+        for (const auto& [sequenceId, waiter] : waiters_) {
+            waiter->arrived.notify_one();
+        }
+    }
+    arrived_.notify_all();
     tStatus scratch;
     transport_->abortReceive(scratch);
     status.merge(scratch);
@@ -81,7 +88,7 @@ void tMgmtMsgTransceiver::stop(tStatus& status) {
     {
         // A send in progress finishes before its socket is closed, and none starts after:
         // a descriptor closed under sendto may already belong to another part of the process.
-        nQVTARN000::tMutex::tGuard sending(sendLock_, scratch);
+        const std::lock_guard sending(sendLock_);
         transport_->close(scratch);
     }
     status.merge(scratch);
@@ -97,17 +104,17 @@ std::uint16_t tMgmtMsgTransceiver::sendRequest(tManagementMessage& message,
     if (stopRequested_.load() || status.failed()) {
         return 0;
     }
-    nQVTARN000::tMutex::tGuard sending(sendLock_, status);
+    // Shared: threads send at once, each its own datagram; stop waits for them all.
+    const std::shared_lock sending(sendLock_);
     if (stopRequested_.load()) {
         return 0;  // stop came while this caller waited for the lock: the transport is closing
     }
-    const auto sequenceId = static_cast<std::uint16_t>(nextSequenceId_);
+    const auto sequenceId = static_cast<std::uint16_t>(nextSequenceId_.fetch_add(1));
     nQVPTP000::tMessageHeader* header = message.getHeader();
     if (header != nullptr) {
         header->setSequenceId(sequenceId, status);
     }
     if (status.succeeded()) {
-        ++nextSequenceId_;
         // Awaited before it goes out: a clock may answer before sendGeneralMessage returns,
         // and the receive thread must not drop that answer as unasked for.
         {
@@ -185,6 +192,37 @@ void tMgmtMsgTransceiver::awaitArrival(std::uint64_t seen, tClock::time_point de
     arrived_.wait_until(guard, deadline, [&] { return arrivals_ != seen; });
 }
 
+void tMgmtMsgTransceiver::awaitStop(tClock::time_point deadline) const {
+    std::unique_lock<std::mutex> guard(arrivalLock_);
+    arrived_.wait_until(guard, deadline, [&] { return stopRequested_.load(); });
+}
+
+// The waiter is known before the first look, so that an answer stored after that look
+// wakes it.
+std::unique_ptr<tManagementMessage> tMgmtMsgTransceiver::awaitResponse(std::uint16_t sequenceId,
+                                                                       tClock::time_point deadline,
+                                                                       tStatus& status) {
+    tWaiter waiter;
+    {
+        std::lock_guard<std::mutex> guard(arrivalLock_);
+        waiters_[sequenceId] = &waiter;
+    }
+    std::unique_ptr<tManagementMessage> answer;
+    for (;;) {
+        answer = takeResponse(sequenceId, status);
+        std::unique_lock<std::mutex> guard(arrivalLock_);
+        if (answer || status.failed() ||
+            !waiter.arrived.wait_until(guard, deadline,
+                                       [&] { return waiter.stored || stopRequested_.load(); }) ||
+            !waiter.stored) {
+            waiters_.erase(sequenceId);
+            break;
+        }
+        waiter.stored = false;
+    }
+    return answer;
+}
+
 std::size_t tMgmtMsgTransceiver::storedResponseCount() const {
     tStatus status;
     nQVTARN000::tMutex::tGuard guard(responsesLock_, status);
@@ -221,14 +259,15 @@ void tMgmtMsgTransceiver::store(tResponse response, tStatus& status) {
     if (!matches(*response.message, status)) {
         return;
     }
+    std::uint16_t stored = 0;
     {
         nQVTARN000::tMutex::tGuard responses(responsesLock_, status);
         if (status.failed()) {
             return;
         }
-        const std::uint16_t sequenceId = response.message->getHeader()->getSequenceId();
+        stored = response.message->getHeader()->getSequenceId();
         try {
-            responses_.emplace(sequenceId, std::move(response));
+            responses_.emplace(stored, std::move(response));
         } catch (const std::bad_alloc&) {
             return;  // lost like a dropped datagram: its exchange times out
         }
@@ -236,6 +275,10 @@ void tMgmtMsgTransceiver::store(tResponse response, tStatus& status) {
     {
         std::lock_guard<std::mutex> guard(arrivalLock_);
         ++arrivals_;
+        if (const auto waiter = waiters_.find(stored); waiter != waiters_.end()) {
+            waiter->second->stored = true;
+            waiter->second->arrived.notify_one();
+        }
     }
     arrived_.notify_all();
 }

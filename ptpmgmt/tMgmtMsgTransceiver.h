@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "platform/iThread.h"
@@ -70,6 +71,14 @@ class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
     std::uint64_t arrivals() const;
     // Sleeps until an answer is stored after `seen` was read, or until `deadline`.
     void awaitArrival(std::uint64_t seen, tClock::time_point deadline) const;
+    // Sleeps until `deadline`, or until stop is called.
+    void awaitStop(tClock::time_point deadline) const;
+    // The earliest answer to `sequenceId`, waiting for one until `deadline` or stop: null
+    // when none came. Only this caller is woken by the answer, however many threads wait
+    // for answers of their own.
+    std::unique_ptr<nQVPTP000::tManagementMessage> awaitResponse(std::uint16_t sequenceId,
+                                                                 tClock::time_point deadline,
+                                                                 tStatus& status);
 
     // The receive loop (on the receive thread).
     void run(tStatus& status) override;
@@ -96,14 +105,14 @@ class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
     // Drops the id from the awaited ones and, when `storedToo`, its stored answers.
     void forget(std::uint16_t sequenceId, bool storedToo, tStatus& status);
 
-    std::uint32_t nextSequenceId_ = 0;         // guarded by sendLock_
+    std::atomic<std::uint32_t> nextSequenceId_{0};
     nQVPTP000::iPTPPortMessaging* transport_;  // not owned
     const nQVPTP000::tPortIdentity localPortIdentity_;
     bool ready_ = false;
     std::atomic<bool> running_{false};
     std::atomic<bool> stopRequested_{false};
     nQVTARN000::tThreadController threadController_;
-    nQVTARN000::tMutex sendLock_;
+    std::shared_mutex sendLock_;  // shared by the senders, whole to close the transport
     tStatus threadStatus_;
     // Answers not yet taken, in arrival order per sequence id; guarded by responsesLock_.
     std::multimap<std::uint16_t, tResponse> responses_;
@@ -111,9 +120,16 @@ class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
     mutable nQVTARN000::tMutex responsesLock_;
     nQVTARN000::tMutex pendingLock_;
 
+    // One thread waiting for the answer to one request.
+    struct tWaiter {
+        std::condition_variable arrived;
+        bool stored = false;
+    };
+
     mutable std::mutex arrivalLock_;
     mutable std::condition_variable arrived_;
-    std::uint64_t arrivals_ = 0;  // guarded by arrivalLock_
+    std::uint64_t arrivals_ = 0;                 // guarded by arrivalLock_
+    std::map<std::uint16_t, tWaiter*> waiters_;  // by sequence id; guarded by arrivalLock_
 
     std::atomic<std::uint64_t> receiveErrors_{0};
     std::atomic<std::uint64_t> badDatagrams_{0};

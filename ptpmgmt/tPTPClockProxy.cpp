@@ -69,7 +69,7 @@ iPTPClockProxy& tPTPClockProxy::assign(const iPTPClockProxy& other) {
         if (proxy != nullptr) {
             node_ = proxy->node_;
             domainNumber_.store(proxy->domainNumber_.load());
-            timeout_ = proxy->timeout_;
+            timeout_.store(proxy->timeout_.load());
             route_ = proxy->route_;
         }
         target_ = other.getPortIdentity();
@@ -93,7 +93,9 @@ std::unique_ptr<tManagementMessage> tPTPClockProxy::exchange(Make&& make, std::u
         return nullptr;
     }
     try {
-        return node_->sendAndAwait(target_, make(), actionField, timeout_, domainNumber_.load(),
+        const std::uint16_t own = timeout_.load();
+        return node_->sendAndAwait(target_, make(), actionField,
+                                   own != 0 ? own : node_->exchangeTimeout(), domainNumber_.load(),
                                    route_, status);
     } catch (const std::bad_alloc&) {
         QV_STATUS_SET(status, kStatusNoMemory, kComponentMgmt);

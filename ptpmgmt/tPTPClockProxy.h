@@ -32,14 +32,14 @@ class tPTPMgmtNode;
 
 // Stands for one port of one remote clock found by discovery. Every remote operation is
 // one exchange through the node's sendAndAwait, addressed to this port in this clock's
-// domain with a 5000 ms time-out, sent along the route (transport, interface) by which the
-// port answered discovery first.
+// domain with the node's exchange time-out (5000 ms unless the host chose another), sent
+// along the route (transport, interface) by which the port answered discovery first.
 //
 // The cached clock description is shared with the node, so that a discovery replacing it
 // never pulls it away from under a reader on another thread.
 class tPTPClockProxy final : public iPTPClockProxy {
   public:
-    static constexpr std::uint16_t kTimeoutMs = 5000;
+    static constexpr std::uint16_t kTimeoutMs = 5000;  // the node's until a host chooses
     using tDescription = std::shared_ptr<nQVPTP000::tManagementMessage>;
 
     tPTPClockProxy(tPTPMgmtNode* node, const tClockKey& key, tDescription description,
@@ -130,8 +130,8 @@ class tPTPClockProxy final : public iPTPClockProxy {
     // Used by the node when a later discovery brings a newer description of this port.
     void setCachedDescription(tDescription description);
     // Only the client's own tests call this, to keep failing exchanges short; in use every
-    // exchange waits kTimeoutMs.
-    void setExchangeTimeout(std::uint16_t timeoutMs) { timeout_ = timeoutMs; }
+    // exchange waits the node's time-out. 0 gives the node's back.
+    void setExchangeTimeout(std::uint16_t timeoutMs) { timeout_.store(timeoutMs); }
 
   private:
     template <typename Make>
@@ -164,7 +164,7 @@ class tPTPClockProxy final : public iPTPClockProxy {
     tPTPMgmtNode* node_;  // not owned: the node owns this proxy
     nQVPTP000::tPortIdentity target_;
     tClockKey clockKey_{};
-    std::uint16_t timeout_ = kTimeoutMs;
+    std::atomic<std::uint16_t> timeout_{0};  // this proxy's own time-out; 0: the node's
     nQVPTP000::tRoute route_;
     std::atomic<std::uint8_t> domainNumber_{0};
     mutable std::mutex cacheLock_;

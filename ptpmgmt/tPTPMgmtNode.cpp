@@ -77,19 +77,25 @@ void tPTPMgmtNode::discover(const tDomains& domains, std::uint16_t timeoutMs, tS
 }
 
 // Sends the request in each domain with consecutive sequence ids, lets the receive thread
-// collect answers for `timeoutMs`, then makes a proxy of every new port.
+// collect answers for `timeoutMs`, then makes a proxy of every new port. The wait holds no
+// lock of the node: the clocks known are read and written meanwhile.
 void tPTPMgmtNode::sendAndCollect(const tDomains& domains, std::uint16_t timeoutMs,
                                   tStatus& status) {
     std::unique_ptr<tManagementMessage> request =
         discoveryRequest(nQVPTP000::allOnesPortIdentity(), status);
-    tMutex::tGuard clockList(clockListLock_, status);
     const std::vector<std::uint16_t> sent = sendInDomains(*request, domains, status);
     if (status.succeeded()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        transceiver_.awaitStop(tMgmtMsgTransceiver::tClock::now() +
+                               std::chrono::milliseconds(timeoutMs));
     }
     for (std::uint16_t sequenceId : sent) {
         transceiver_.cancelRequest(sequenceId, status);
-        collect(sequenceId, status);
+    }
+    {
+        tMutex::tGuard clockList(clockListLock_, status);
+        for (std::uint16_t sequenceId : sent) {
+            collect(sequenceId, status);
+        }
     }
     // A discovery that failed part-way must not leave requests that keep storing answers.
     retire(sent);
@@ -273,11 +279,8 @@ std::unique_ptr<tManagementMessage> tPTPMgmtNode::sendAndAwait(
     if (status.failed()) {
         return nullptr;
     }
-    std::uint16_t sequenceId = 0;
-    {
-        tMutex::tGuard requests(requestLock_, status);
-        sequenceId = transceiver_.sendRequest(request, route, status);
-    }
+    // No lock of the node: exchanges with different clocks go out at once.
+    const std::uint16_t sequenceId = transceiver_.sendRequest(request, route, status);
     if (status.failed()) {
         return nullptr;
     }
@@ -310,8 +313,9 @@ void tPTPMgmtNode::traceFailure(const tManagementMessage& request, const tStatus
     }
 }
 
-// Waits for the first answer to `sequenceId`: the caller wakes as soon as one is stored,
-// and gives up once ceil(timeoutMs / 50) steps of 50 ms have passed without one.
+// Waits for the first answer to `sequenceId`: the caller alone wakes as soon as one is
+// stored, and gives up once ceil(timeoutMs / 50) steps of 50 ms have passed without one (or
+// the node closes).
 std::unique_ptr<tManagementMessage> tPTPMgmtNode::await(std::uint16_t sequenceId,
                                                         const tManagementMessage& request,
                                                         std::uint16_t timeoutMs, tStatus& status) {
@@ -324,22 +328,14 @@ std::unique_ptr<tManagementMessage> tPTPMgmtNode::await(std::uint16_t sequenceId
     const std::uint32_t steps = (timeoutMs + kPollMilliseconds - 1) / kPollMilliseconds;
     const auto deadline =
         tMgmtMsgTransceiver::tClock::now() + std::chrono::milliseconds(steps * kPollMilliseconds);
-    while (status.succeeded()) {
-        const std::uint64_t seen = transceiver_.arrivals();
-        std::unique_ptr<tManagementMessage> answer = transceiver_.takeResponse(sequenceId, status);
-        if (answer) {
-            check(request, answer, status);
-            return answer;
-        }
-        if (status.succeeded() && tMgmtMsgTransceiver::tClock::now() >= deadline &&
-            QV_STATUS_SET(status, kStatusNoData, kComponentMgmt)) {
-            tStatusReason::noAnswer(status, timeoutMs);
-        }
-        if (status.succeeded()) {
-            transceiver_.awaitArrival(seen, deadline);
-        }
+    std::unique_ptr<tManagementMessage> answer =
+        transceiver_.awaitResponse(sequenceId, deadline, status);
+    if (answer) {
+        check(request, answer, status);
+    } else if (status.succeeded() && QV_STATUS_SET(status, kStatusNoData, kComponentMgmt)) {
+        tStatusReason::noAnswer(status, timeoutMs);
     }
-    return nullptr;
+    return answer;
 }
 
 // Judges the first answer; one that fails a check is dropped with -52012.

@@ -22,11 +22,14 @@ class tPTPClockProxy;
 // CLOCK_DESCRIPTION, keeps one proxy per answering port, and carries out every
 // request/response exchange that a proxy asks for.
 //
-// Lock order: clockListLock_, then requestLock_, then the transceiver's locks. askClock
-// sends under requestLock_ alone and takes clockListLock_ only once its wait is over.
+// Lock order: clockListLock_, then requestLock_, then the transceiver's locks. A discovery
+// and askClock send their requests under requestLock_ alone and take clockListLock_ only
+// once their wait is over, so that exchanges with the clocks known and lookups go on while
+// they wait; an exchange takes neither.
 class tPTPMgmtNode final : public iPTPMgmtNode {
   public:
     static constexpr std::uint32_t kPollMilliseconds = 50;
+    static constexpr std::uint16_t kDefaultExchangeTimeoutMs = 5000;
 
     tPTPMgmtNode(nQVPTP000::iPTPPortMessaging* transport,
                  const nQVPTP000::tClockIdentity& clockIdentity, std::uint16_t portNumber,
@@ -38,8 +41,9 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     // The domains that discovery and askClock ask (0 to 3 unless set); set while neither runs.
     void setDiscoveryDomains(std::vector<std::uint8_t> domains);
     // Discovery in the chosen domains: one request each, sent back to back, then `timeoutMs`
-    // of collecting answers. A port that answers on several interfaces is one clock, reached
-    // through the interface of its first answer, in the domain it answered in.
+    // of collecting answers (cut short when the node closes). A port that answers on several
+    // interfaces is one clock, reached through the interface of its first answer, in the
+    // domain it answered in.
     void findClocks(std::uint16_t timeoutMs, tStatus& status);
     // Asks one port, as discovery asks all: the GET of CLOCK_DESCRIPTION addressed to `key`
     // in the chosen domains, on every interface. Returns its proxy as soon as it has answered
@@ -66,6 +70,12 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
         std::unique_ptr<nQVPTP000::tManagementMessagePayload> payload, std::uint32_t actionField,
         std::uint16_t timeoutMs, std::uint8_t domainNumber, const nQVPTP000::tRoute& route,
         tStatus& status);
+
+    // The time-out of every exchange that a proxy starts from now on, unless the proxy has
+    // one of its own (tPTPClockProxy::setExchangeTimeout); kDefaultExchangeTimeoutMs at
+    // first. Any thread, at any time.
+    void setExchangeTimeout(std::uint16_t timeoutMs) { exchangeTimeoutMs_.store(timeoutMs); }
+    std::uint16_t exchangeTimeout() const { return exchangeTimeoutMs_.load(); }
 
     const nQVPTP000::tPortIdentity& getPortIdentity() const { return portIdentity_; }
     const tMgmtMsgTransceiver& getTransceiver() const { return transceiver_; }
@@ -107,6 +117,7 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     std::map<tClockKey, std::unique_ptr<tPTPClockProxy>> clocks_;  // guarded by clockListLock_
     std::map<tClockKey, tDescription> descriptions_;               // guarded by clockListLock_
     std::atomic<std::uint16_t> clockCount_{0};  // clocks_.size(), readable without the lock
+    std::atomic<std::uint16_t> exchangeTimeoutMs_{kDefaultExchangeTimeoutMs};
 };
 
 }  // namespace nQVPTPMGMT000

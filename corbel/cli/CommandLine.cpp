@@ -171,6 +171,12 @@ void serveOptions(CLI::App* serve, ServeOptions& options) {
         ->type_name("S")
         ->check(numberCheck("seconds", 1, 86400, true))
         ->capture_default_str();
+    serve
+        ->add_option("--exchange-timeout", options.exchangeTimeout,
+                     "milliseconds to wait for a clock's answer to each request")
+        ->type_name("MS")
+        ->check(numberCheck("milliseconds", 1, 65535, true))
+        ->capture_default_str();
     serve->add_flag("--read-only", options.readOnly, "refuse every write");
     serve
         ->add_option("--token-file", options.tokenFile,
@@ -191,8 +197,8 @@ void serveOptions(CLI::App* serve, ServeOptions& options) {
 }
 
 const char* const kServeFooter =
-    R"(Runs until SIGTERM or Ctrl-C. One thread reads every clock each interval and keeps the
-last hour of each; HTTP requests read what it published: GET /api/v1/status, /api/v1/clocks,
+    R"(Runs until SIGTERM or Ctrl-C. Reads every clock each interval, each on its own (a silent
+clock delays no other), and keeps the last hour of each; HTTP requests read what it published: GET /api/v1/status, /api/v1/clocks,
 /api/v1/clocks/ITEM, /api/v1/clocks/ITEM/history, /api/v1/events?since=ID, /metrics (for
 Prometheus), / (the explorer page); POST /api/v1/clocks/ITEM/settings with the header
 "Authorization: Bearer TOKEN" writes. Requests must name the server in their Host header.)";

@@ -35,7 +35,7 @@ nlohmann::ordered_json names(const std::vector<std::string>& list) {
 
 }  // namespace
 
-nlohmann::ordered_json clockJson(const ClockStatus& clock, bool allValues) {
+nlohmann::ordered_json clockJson(const ClockStatus& clock, bool allValues, WallTime now) {
     nlohmann::ordered_json values = nlohmann::ordered_json::object();
     if (allValues) {
         std::map<kxSysAttributeTagID, int> tags;  // in tag order
@@ -56,11 +56,11 @@ nlohmann::ordered_json clockJson(const ClockStatus& clock, bool allValues) {
     return {{"item", clock.item},
             {"clockIdentity", clock.clockIdentity},
             {"domain", orNull(clock.domain())},
-            {"present", clock.present},
+            {"present", clock.presentAt(now)},
             {"lastSeen", isoTime(clock.lastSeen)},
             {"lastRead", clock.lastRead ? nlohmann::ordered_json(isoTime(*clock.lastRead))
                                         : nlohmann::ordered_json(nullptr)},
-            {"lastReadOk", clock.lastReadOk},
+            {"lastReadOk", clock.lastReadOkAt(now)},
             {"values", std::move(values)}};
 }
 

@@ -13,7 +13,11 @@ namespace corbel {
 
 // {"item", "clockIdentity", "domain", "present", "lastSeen", "lastRead", "lastReadOk",
 // "values"}: the key values only, or every value the last read gave (`allValues`).
-nlohmann::ordered_json clockJson(const ClockStatus& clock, bool allValues);
+// "present" and "lastReadOk" are as they stand at `now` (ClockStatus::presentAt).
+nlohmann::ordered_json clockJson(const ClockStatus& clock, bool allValues, WallTime now);
+inline nlohmann::ordered_json clockJson(const ClockStatus& clock, bool allValues) {
+    return clockJson(clock, allValues, std::chrono::system_clock::now());
+}
 
 // {"item", "interval", "samples": [{"time", "t", "offsetFromMaster", "meanPathDelay",
 // "portState"}...]}, oldest first.

@@ -48,7 +48,8 @@ struct WriteOutcome {
     std::vector<std::string> unknown;  // setting names, when unknown
 };
 
-// What the poller needs of the expert. The poller's thread is the only caller.
+// What the poller needs of the expert. The poller's threads call it at once, never two
+// of them for the same item at a time.
 class ClockSource {
   public:
     virtual ~ClockSource() = default;

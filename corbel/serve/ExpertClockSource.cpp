@@ -45,6 +45,11 @@ std::vector<kxSysAttributeTagID> tagsToRead(const std::vector<std::size_t>& skip
 
 }  // namespace
 
+bool ExpertClockSource::setExchangeTimeout(std::chrono::milliseconds timeout) {
+    const auto chooser = queryInterface<IkxQvExchangeTimeout>(expert_, IID_IkxQvExchangeTimeout);
+    return chooser && SUCCEEDED(chooser->SetExchangeTimeout(static_cast<ULONG>(timeout.count())));
+}
+
 DiscoveryOutcome ExpertClockSource::discover() {
     Discovery discovery = Discovery::run(expert_);
     std::ranges::sort(discovery.items);

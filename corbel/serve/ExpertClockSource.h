@@ -3,6 +3,8 @@
 
 #include <qv1588/qv1588.h>
 
+#include <chrono>
+
 #include "corbel/ComPtr.h"
 #include "corbel/serve/ClockSource.h"
 
@@ -15,6 +17,10 @@ namespace corbel {
 class ExpertClockSource final : public ClockSource {
   public:
     explicit ExpertClockSource(IkxSysExpert2& expert) : expert_(expert) {}
+
+    // How long each exchange waits for a clock's answer (IkxQvExchangeTimeout); false when
+    // the expert refuses it.
+    bool setExchangeTimeout(std::chrono::milliseconds timeout);
 
     DiscoveryOutcome discover() override;
     ClockReading read(const std::string& item, const std::vector<std::size_t>& skipGroups,

@@ -51,7 +51,7 @@ struct ClockGauge {
     Reading reading;
 };
 
-void clockGauges(std::string& text, const Snapshot& snapshot) {
+void clockGauges(std::string& text, const Snapshot& snapshot, WallTime now) {
     const ClockGauge gauges[] = {
         {"ptp_offset_from_master_seconds", "Offset from master (currentDS.offsetFromMaster).",
          tagValue<double>(kxQvOffsetFromMaster, 1e9)},
@@ -69,7 +69,7 @@ void clockGauges(std::string& text, const Snapshot& snapshot) {
     for (const ClockGauge& gauge : gauges) {
         family(text, gauge.name, "gauge", gauge.help);
         for (const ClockStatus& clock : snapshot.clocks) {
-            const auto value = clock.present ? gauge.reading(clock) : std::nullopt;
+            const auto value = clock.presentAt(now) ? gauge.reading(clock) : std::nullopt;
             if (value) {
                 text +=
                     std::string(gauge.name) + "{" + labelsOf(clock) + "} " + number(*value) + "\n";
@@ -79,20 +79,44 @@ void clockGauges(std::string& text, const Snapshot& snapshot) {
     family(text, "ptp_grandmaster_info", "gauge", "The grandmaster the clock follows.");
     for (const ClockStatus& clock : snapshot.clocks) {
         const auto* master = clock.value<std::string>(kxQvGrandmasterIdentity);
-        if (clock.present && master != nullptr) {
+        if (clock.presentAt(now) && master != nullptr) {
             text += "ptp_grandmaster_info{" + labelsOf(clock) + ",grandmaster_identity=\"" +
                     escaped(*master) + "\"} 1\n";
         }
     }
     family(text, "ptp_last_read_success", "gauge",
-           "1 when the last read of the clock had an answer for every group it asked.");
+           "1 when the last read of the clock had an answer for every group it asked, and was "
+           "recent enough.");
     for (const ClockStatus& clock : snapshot.clocks) {
-        text += "ptp_last_read_success{" + labelsOf(clock) + "} " + (clock.lastReadOk ? "1" : "0") +
-                "\n";
+        text += "ptp_last_read_success{" + labelsOf(clock) + "} " +
+                (clock.lastReadOkAt(now) ? "1" : "0") + "\n";
+    }
+    family(text, "ptp_last_read_timestamp_seconds", "gauge",
+           "Unix time of the last successful read of the clock.");
+    for (const ClockStatus& clock : snapshot.clocks) {
+        if (clock.lastReadSuccess) {
+            text += "ptp_last_read_timestamp_seconds{" + labelsOf(clock) + "} " +
+                    number(static_cast<double>(unixMilliseconds(*clock.lastReadSuccess)) / 1e3) +
+                    "\n";
+        }
     }
 }
 
-void serviceMetrics(std::string& text, const Snapshot& snapshot, const ServiceCounters& counters) {
+// Prometheus's histogram: cumulative buckets by upper bound, then the sum and the count.
+void histogram(std::string& text, const char* name, const char* help,
+               const DurationHistogram::Counts& counts) {
+    family(text, name, "histogram", help);
+    for (std::size_t i = 0; i < DurationHistogram::kBounds.size(); ++i) {
+        text += std::string(name) + "_bucket{le=\"" + number(DurationHistogram::kBounds[i]) +
+                "\"} " + std::to_string(counts.atMost[i]) + "\n";
+    }
+    text += std::string(name) + "_bucket{le=\"+Inf\"} " + std::to_string(counts.count) + "\n";
+    text += std::string(name) + "_sum " + number(counts.sumSeconds) + "\n";
+    text += std::string(name) + "_count " + std::to_string(counts.count) + "\n";
+}
+
+void serviceMetrics(std::string& text, const Snapshot& snapshot, const ServiceCounters& counters,
+                    WallTime now) {
     family(text, "corbel_discovery_duration_seconds", "gauge",
            "How long the last discovery took, its wait for answers included.");
     if (snapshot.discovery) {
@@ -100,14 +124,16 @@ void serviceMetrics(std::string& text, const Snapshot& snapshot, const ServiceCo
                 "\n";
     }
     family(text, "corbel_poll_duration_seconds", "gauge",
-           "How long the last round of reads of every clock took (writes served within it "
-           "included).");
+           "How long the reads of the clocks due at one time took, for the last such round "
+           "(clocks that stopped answering not counted).");
     if (snapshot.roundSeconds) {
         text += "corbel_poll_duration_seconds " + number(*snapshot.roundSeconds) + "\n";
     }
+    histogram(text, "corbel_read_duration_seconds", "How long each read of one clock took.",
+              counters.readTimes());
     std::size_t present = 0;
     for (const ClockStatus& clock : snapshot.clocks) {
-        present += clock.present ? 1 : 0;
+        present += clock.presentAt(now) ? 1U : 0U;
     }
     family(text, "corbel_clocks", "gauge", "Clock ports that answered their last read.");
     text += "corbel_clocks " + std::to_string(present) + "\n";
@@ -127,10 +153,10 @@ void serviceMetrics(std::string& text, const Snapshot& snapshot, const ServiceCo
 
 }  // namespace
 
-std::string metricsText(const Snapshot& snapshot, const ServiceCounters& counters) {
+std::string metricsText(const Snapshot& snapshot, const ServiceCounters& counters, WallTime now) {
     std::string text;
-    clockGauges(text, snapshot);
-    serviceMetrics(text, snapshot, counters);
+    clockGauges(text, snapshot, now);
+    serviceMetrics(text, snapshot, counters, now);
     return text;
 }
 

@@ -2,24 +2,18 @@
 
 #include <algorithm>
 
-#include "corbel/ValueWords.h"
 #include "corbel/serve/ApiJson.h"
+#include "corbel/serve/PollSchedule.h"
 
 namespace corbel {
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
-// "02-11-22-FF-FE-33-44-55" of "02-11-22-FF-FE-33-44-55:1".
-std::string identityOf(const std::string& item) {
-    return item.substr(0, item.find(':'));
-}
-
-template <typename T>
-std::optional<T> valueOf(const ClockStatus& clock, kxSysAttributeTagID tag) {
-    const T* value = clock.value<T>(tag);
-    return value != nullptr ? std::optional<T>(*value) : std::nullopt;
+// While reads change what is known, a new snapshot at most every 200 ms, and every 200 ms
+// per thousand clocks in a larger network, up to a second: each copies every clock's
+// status. A second keeps a clock read each interval well within its three intervals.
+std::chrono::milliseconds publishGap(std::size_t clocks) {
+    return std::chrono::milliseconds(std::clamp<std::size_t>(clocks / 5, 200, 1000));
 }
 
 std::string namesOf(const std::vector<std::string>& names) {
@@ -39,33 +33,68 @@ WriteOutcome stoppingOutcome() {
     return outcome;
 }
 
+Event writeEvent(const std::string& item, const WriteOutcome& outcome, WallTime now) {
+    std::string message = item + ": ";
+    const char* kind = "refused";
+    if (outcome.result == WriteOutcome::Result::written) {
+        message += namesOf(outcome.written) + " written";
+        kind = "written";
+    } else if (outcome.result == WriteOutcome::Result::rejected) {
+        message += "rejected by validation, nothing sent";
+    } else if (outcome.result == WriteOutcome::Result::unknown) {
+        message += namesOf(outcome.unknown) + " unknown: " + outcome.refusal.words() +
+                   "; the clock may have applied it";
+        kind = "unknown";
+    } else {
+        message += outcome.refusedTag + " refused: " + outcome.refusal.words();
+    }
+    return {0, now, item, kind, std::move(message), writeJson(outcome)};
+}
+
 }  // namespace
 
 Poller::Poller(ClockSource& source, ServiceState& state, PollTiming timing)
-    : source_(source), state_(state), timing_(timing) {}
+    : source_(source),
+      state_(state),
+      timing_(timing),
+      readers_(std::max<std::size_t>(timing.readers, 1)) {}
 
 Poller::~Poller() {
     stop();
 }
 
 void Poller::start() {
-    thread_ = std::thread([this] { run(); });
+    scheduler_ = std::thread([this] { schedule(); });
+    discoverer_ = std::thread([this] { discoverEvery(); });
 }
 
+// Queued writes are answered at once; the jobs under way end before the threads do.
 void Poller::stop() {
+    std::deque<WriteJob> refused;
     {
         const std::lock_guard guard(lock_);
+        if (stopping_) {
+            return;
+        }
         stopping_ = true;
+        for (auto& [item, clock] : clocks_) {
+            std::ranges::move(clock.writes, std::back_inserter(refused));
+            clock.writes.clear();
+        }
+        std::ranges::move(looseWrites_, std::back_inserter(refused));
+        looseWrites_.clear();
     }
     wake_.notify_all();
-    if (thread_.joinable()) {
-        thread_.join();
-    }
-    const std::lock_guard guard(lock_);
-    for (WriteJob& job : writes_) {
+    for (WriteJob& job : refused) {
         job.done.set_value(stoppingOutcome());
     }
-    writes_.clear();
+    for (std::thread* thread : {&scheduler_, &discoverer_}) {
+        if (thread->joinable()) {
+            thread->join();
+        }
+    }
+    readers_.stop();  // a write under way ends; jobs not started are dropped
+    publish();        // the reads that ended since the last snapshot
 }
 
 WriteOutcome Poller::write(const std::string& item, std::vector<Setting> settings) {
@@ -75,186 +104,233 @@ WriteOutcome Poller::write(const std::string& item, std::vector<Setting> setting
         if (stopping_) {
             return stoppingOutcome();
         }
-        writes_.push_back({item, std::move(settings), {}});
-        done = writes_.back().done.get_future();
+        const auto found = clocks_.find(item);
+        if (found == clocks_.end()) {
+            // An item no discovery found yet: the expert asks for it by name.
+            looseWrites_.push_back({item, std::move(settings), {}});
+            done = looseWrites_.back().done.get_future();
+            readers_.submit([this] {
+                std::optional<WriteJob> job;
+                {
+                    const std::lock_guard held(lock_);
+                    if (stopping_ || looseWrites_.empty()) {
+                        return;
+                    }
+                    job = std::move(looseWrites_.front());
+                    looseWrites_.pop_front();
+                }
+                serve(nullptr, *job);
+            });
+        } else {
+            Clock& clock = found->second;
+            clock.writes.push_back({item, std::move(settings), {}});
+            done = clock.writes.back().done.get_future();
+            if (!clock.busy) {
+                due_.erase({clock.due, &clock});
+                clock.busy = true;
+                readers_.submit([this, &clock] { runClock(clock, false); });
+            }
+        }
     }
-    wake_.notify_all();
     return done.get();
 }
 
-bool Poller::stopping() {
-    const std::lock_guard guard(lock_);
-    return stopping_;
-}
-
-void Poller::run() {
-    auto nextDiscovery = Steady::now();
-    auto nextRead = nextDiscovery;
-    bool afterDiscovery = false;
-    while (!stopping()) {
-        serveWrites();
-        if (Steady::now() >= nextDiscovery) {
-            discover();
-            nextDiscovery = Steady::now() + timing_.rediscover;
-            afterDiscovery = true;
+void Poller::schedule() {
+    std::unique_lock guard(lock_);
+    while (!stopping_) {
+        const auto now = Steady::now();
+        dispatchDue(now);
+        const auto gap = publishGap(clocks_.size());
+        if (publishNow_ || (changed_ && now - lastPublish_ >= gap)) {
+            auto replaced = publishLocked();
+            guard.unlock();  // freeing a large snapshot holds up no reader
+            replaced.reset();
+            guard.lock();
+            continue;
         }
-        if (Steady::now() >= nextRead && !stopping()) {
-            readAll(afterDiscovery);
-            afterDiscovery = false;
-            // A round that took longer than the interval is followed by the next at once.
-            nextRead = std::max(nextRead + timing_.interval, Steady::now());
-            publish();
+        wakeAt_ = due_.empty() ? now + std::chrono::hours(1) : due_.begin()->first;
+        if (changed_) {
+            wakeAt_ = std::min(wakeAt_, lastPublish_ + gap);
         }
-        std::unique_lock guard(lock_);
-        wake_.wait_until(guard, std::min(nextDiscovery, nextRead),
-                         [this] { return stopping_ || !writes_.empty(); });
+        wake_.wait_until(guard, wakeAt_);
     }
 }
 
+// Hands every clock due by `now` to a reader (lock_ held). A clock that did not answer
+// before waits while half the readers already wait on such clocks.
+void Poller::dispatchDue(Steady::time_point now) {
+    const std::size_t silentLimit = std::max<std::size_t>(1, timing_.readers / 2);
+    std::vector<Clock*> deferred;
+    while (!due_.empty() && due_.begin()->first <= now) {
+        const auto [due, clock] = *due_.begin();
+        due_.erase(due_.begin());
+        if (clock->unanswered > 0 && silentReads_ >= silentLimit) {
+            deferred.push_back(clock);
+            continue;
+        }
+        clock->busy = true;
+        if (clock->unanswered > 0) {
+            clock->silentRead = true;
+            ++silentReads_;
+        } else {
+            clock->round = due;
+            ++rounds_[due];
+        }
+        readers_.submit([this, clock] { runClock(*clock, true); });
+    }
+    for (Clock* clock : deferred) {
+        clock->due = now + timing_.interval / 4;
+        due_.insert({clock->due, clock});
+    }
+}
+
+void Poller::discoverEvery() {
+    std::unique_lock guard(lock_);
+    while (!stopping_) {
+        guard.unlock();
+        discover();
+        guard.lock();
+        wake_.wait_for(guard, timing_.rediscover, [this] { return stopping_; });
+    }
+}
+
+// New ports join the schedule at once, all due together; a known port that stopped
+// answering and answered this discovery is asked again at once.
 void Poller::discover() {
     const WallTime started = std::chrono::system_clock::now();
     const auto began = Steady::now();
     DiscoveryOutcome outcome = source_.discover();
     countFailures(outcome.failedExchanges);
-    const std::chrono::duration<double> took = Steady::now() - began;
-    for (const std::string& item : outcome.items) {
-        if (clocks_.contains(item)) {
-            continue;
-        }
-        Tracked& clock = clocks_[item];
-        clock.status.item = item;
-        clock.status.clockIdentity = identityOf(item);
-        clock.status.lastSeen = started;
-        clock.status.history = std::make_shared<History>();
-        addEvent(item, "appeared", item + " answered a discovery", nlohmann::ordered_json::object(),
-                 started);
-    }
-    discovery_ = DiscoveryStatus{started, took.count(), clocks_.size()};
-    publish();
-}
-
-void Poller::readAll(bool withVanished) {
-    const auto began = Steady::now();
-    for (auto& [item, clock] : clocks_) {
-        if (stopping()) {
+    const auto now = Steady::now();
+    const std::chrono::milliseconds staleAfter = timing_.interval * timing_.staleAfter;
+    std::vector<Event> events;
+    {
+        const std::lock_guard guard(lock_);
+        if (stopping_) {
             return;
         }
-        if (clock.status.present || withVanished) {
-            read(clock);
+        for (const std::string& item : outcome.items) {
+            auto found = clocks_.find(item);
+            if (found == clocks_.end()) {
+                found = clocks_.try_emplace(item, ClockTracker(item, started, staleAfter)).first;
+                events.push_back({0, started, item, "appeared", item + " answered a discovery",
+                                  nlohmann::ordered_json::object()});
+            } else if (found->second.unanswered == 0 || found->second.busy) {
+                continue;
+            } else {
+                due_.erase({found->second.due, &found->second});
+            }
+            found->second.due = now;
+            requeue(found->second);
         }
-        serveWrites();
+        discovery_ = DiscoveryStatus{started, std::chrono::duration<double>(now - began).count(),
+                                     clocks_.size()};
+        publishNow_ = true;
     }
-    roundSeconds_ = std::chrono::duration<double>(Steady::now() - began).count();
+    wake_.notify_all();
+    addEvents(std::move(events));
 }
 
-void Poller::read(Tracked& clock) {
-    ClockReading reading = source_.read(clock.status.item, clock.unsupported, !clock.baseRead);
+// A reader's job for one clock: the writes queued on it, then the read it was due for.
+void Poller::runClock(Clock& clock, bool readIt) {
+    while (std::optional<WriteJob> job = nextWrite(clock)) {
+        serve(&clock, *job);
+    }
+    if (readIt) {
+        read(clock);
+    }
+    endJob(clock);
+}
+
+std::optional<Poller::WriteJob> Poller::nextWrite(Clock& clock) {
+    const std::lock_guard guard(lock_);
+    if (stopping_ || clock.writes.empty()) {
+        return std::nullopt;
+    }
+    WriteJob job = std::move(clock.writes.front());
+    clock.writes.pop_front();
+    return job;
+}
+
+void Poller::read(Clock& clock) {
+    std::string item;
+    std::vector<std::size_t> skipGroups;
+    bool withBase = false;
+    {
+        const std::lock_guard guard(lock_);
+        if (stopping_) {
+            return;
+        }
+        item = clock.tracker.status().item;
+        skipGroups = clock.tracker.unsupported();
+        withBase = !clock.tracker.baseRead();
+    }
+    const auto began = Steady::now();
+    finishRead(clock, source_.read(item, skipGroups, withBase), began);
+}
+
+// What a read changes, when the clock is read next, and the end of its round.
+void Poller::finishRead(Clock& clock, ClockReading reading, Steady::time_point began) {
+    const auto ended = Steady::now();
+    state_.counters().countRead(std::chrono::duration<double>(ended - began).count());
     countFailures(reading.failedExchanges);
-    const WallTime now = std::chrono::system_clock::now();
-    const ClockStatus before = clock.status;
-    merge(clock, reading, now);
-    noteChanges(before, clock.status, now);
-    const ClockStatus& after = clock.status;
-    HistorySample sample;
-    sample.unixMilliseconds = unixMilliseconds(now);
-    if (reading.answered) {
-        sample.offsetFromMaster = valueOf<double>(after, kxQvOffsetFromMaster);
-        sample.meanPathDelay = valueOf<double>(after, kxQvMeanPathDelay);
-        sample.portState = valueOf<std::int32_t>(after, kxQvPortState);
+    const bool answered = reading.answered;
+    std::vector<Event> events;
+    {
+        const std::lock_guard guard(lock_);
+        events = clock.tracker.take(std::move(reading), std::chrono::system_clock::now());
+        clock.unanswered = answered ? 0 : clock.unanswered + 1;
+        clock.due = answered
+                        ? PollSchedule::afterAnswer(clock.due, ended, timing_.interval)
+                        : PollSchedule::afterSilence(began, clock.unanswered, timing_.interval);
+        changed_ = true;
+        if (const auto round = clock.round ? rounds_.find(*clock.round) : rounds_.end();
+            round != rounds_.end() && --round->second == 0) {
+            roundSeconds_ = std::chrono::duration<double>(ended - round->first).count();
+            rounds_.erase(round);
+            publishNow_ = true;
+            wake_.notify_all();
+        }
+        clock.round.reset();
     }
-    after.history->append(sample);
+    addEvents(std::move(events));
 }
 
-// A group read now replaces what was known of it: its values, or why it was not read.
-void Poller::merge(Tracked& clock, ClockReading& reading, WallTime now) {
-    ClockStatus& status = clock.status;
-    status.lastRead = now;
-    status.lastReadOk = reading.answered &&
-                        std::ranges::all_of(reading.failedExchanges, &FailureCause::notSupported);
-    if (!reading.answered) {
-        status.present = false;
+// The clock goes back into the schedule, or on to the writes that came meanwhile.
+void Poller::endJob(Clock& clock) {
+    const std::lock_guard guard(lock_);
+    if (clock.silentRead) {
+        clock.silentRead = false;
+        --silentReads_;
+    }
+    if (stopping_) {
         return;
     }
-    clock.baseRead = true;
-    status.present = true;
-    status.lastSeen = now;
-    for (auto& [tag, value] : reading.values) {
-        status.unread.erase(tag);
-        status.values.insert_or_assign(tag, std::move(value));
+    if (!clock.writes.empty()) {
+        readers_.submit([this, &clock] { runClock(clock, false); });
+        return;
     }
-    for (auto& [tag, failure] : reading.unread) {
-        status.values.erase(tag);
-        status.unread.insert_or_assign(tag, std::move(failure));
-    }
-    for (const std::size_t group : reading.unsupportedGroups) {
-        clock.unsupported.push_back(group);
+    clock.busy = false;
+    requeue(clock);
+}
+
+void Poller::requeue(Clock& clock) {
+    due_.insert({clock.due, &clock});
+    if (clock.due < wakeAt_) {
+        wake_.notify_all();
     }
 }
 
-void Poller::noteChanges(const ClockStatus& before, const ClockStatus& after, WallTime now) {
-    const std::string& item = after.item;
-    if (before.present != after.present) {
-        addEvent(item, after.present ? "appeared" : "vanished",
-                 item + (after.present ? " answers again" : " stopped answering"),
-                 nlohmann::ordered_json::object(), now);
-    }
-    const auto stateBefore = valueOf<std::int32_t>(before, kxQvPortState);
-    const auto stateAfter = valueOf<std::int32_t>(after, kxQvPortState);
-    if (stateBefore && stateAfter && *stateBefore != *stateAfter) {
-        const std::string from = wordsOf(kxQvPortState, *stateBefore).word;
-        const std::string to = wordsOf(kxQvPortState, *stateAfter).word;
-        addEvent(item, "portState", item + ": port state " + from + " -> " + to,
-                 {{"from", from}, {"to", to}}, now);
-    }
-    const auto masterBefore = valueOf<std::string>(before, kxQvGrandmasterIdentity);
-    const auto masterAfter = valueOf<std::string>(after, kxQvGrandmasterIdentity);
-    if (masterBefore && masterAfter && *masterBefore != *masterAfter) {
-        addEvent(item, "grandmaster",
-                 item + ": grandmaster " + *masterBefore + " -> " + *masterAfter,
-                 {{"from", *masterBefore}, {"to", *masterAfter}}, now);
-    }
-}
-
-void Poller::addEvent(const std::string& item, const char* kind, std::string message,
-                      nlohmann::ordered_json detail, WallTime now) {
-    state_.events().add({0, now, item, kind, std::move(message), std::move(detail)});
-}
-
-void Poller::serveWrites() {
-    for (;;) {
-        std::unique_lock guard(lock_);
-        if (writes_.empty() || stopping_) {
-            return;
-        }
-        WriteJob job = std::move(writes_.front());
-        writes_.pop_front();
-        guard.unlock();
-        serve(job);
-    }
-}
-
-void Poller::serve(WriteJob& job) {
+void Poller::serve(Clock* clock, WriteJob& job) {
     WriteOutcome outcome = source_.write(job.item, job.settings);
     countFailures(outcome.failedExchanges);
-    const WallTime now = std::chrono::system_clock::now();
-    const bool written = outcome.result == WriteOutcome::Result::written;
-    std::string message = job.item + ": ";
-    if (written) {
-        message += namesOf(outcome.written) + " written";
-    } else if (outcome.result == WriteOutcome::Result::rejected) {
-        message += "rejected by validation, nothing sent";
-    } else if (outcome.result == WriteOutcome::Result::unknown) {
-        message += namesOf(outcome.unknown) + " unknown: " + outcome.refusal.words() +
-                   "; the clock may have applied it";
-    } else {
-        message += outcome.refusedTag + " refused: " + outcome.refusal.words();
-    }
-    const char* kind = written                                           ? "written"
-                       : outcome.result == WriteOutcome::Result::unknown ? "unknown"
-                                                                         : "refused";
-    addEvent(job.item, kind, message, writeJson(outcome), now);
-    if (const auto found = clocks_.find(job.item); found != clocks_.end()) {
-        read(found->second);
+    addEvents({writeEvent(job.item, outcome, std::chrono::system_clock::now())});
+    if (clock != nullptr && outcome.result == WriteOutcome::Result::unknown) {
+        // Reading a clock that did not answer would wait once more: its next read tells.
+        const std::lock_guard guard(lock_);
+        clock->tracker.awaitReadBack(outcome.unknown);
+    } else if (clock != nullptr) {
+        read(*clock);
     }
     publish();
     job.done.set_value(std::move(outcome));
@@ -266,15 +342,32 @@ void Poller::countFailures(const std::vector<FailureCause>& failures) {
     }
 }
 
-void Poller::publish() {
+void Poller::addEvents(std::vector<Event> events) {
+    for (Event& event : events) {
+        state_.events().add(std::move(event));
+    }
+}
+
+std::shared_ptr<const Snapshot> Poller::publishLocked() {
+    auto replaced = state_.snapshot();
     auto snapshot = std::make_shared<Snapshot>();
     snapshot->discovery = discovery_;
     snapshot->roundSeconds = roundSeconds_;
     snapshot->clocks.reserve(clocks_.size());
     for (const auto& [item, clock] : clocks_) {
-        snapshot->clocks.push_back(clock.status);
+        snapshot->clocks.push_back(clock.tracker.status());
     }
     state_.publish(std::move(snapshot));
+    changed_ = false;
+    publishNow_ = false;
+    lastPublish_ = Steady::now();
+    return replaced;
+}
+
+void Poller::publish() {
+    std::shared_ptr<const Snapshot> replaced;
+    const std::lock_guard guard(lock_);
+    replaced = publishLocked();
 }
 
 }  // namespace corbel

@@ -3,32 +3,44 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "corbel/serve/ClockSource.h"
+#include "corbel/serve/ClockTracker.h"
+#include "corbel/serve/ReaderPool.h"
 #include "corbel/serve/ServiceState.h"
 #include "corbel/serve/SettingsWriter.h"
 
 namespace corbel {
 
 struct PollTiming {
-    std::chrono::seconds interval{1};     // between two reads of every clock
-    std::chrono::seconds rediscover{30};  // between two discoveries
+    std::chrono::milliseconds interval{1000};     // between two reads of a clock
+    std::chrono::milliseconds rediscover{30000};  // between two discoveries
+    std::size_t readers = 64;                     // clocks read or written at once, at most
+    unsigned staleAfter = 3;  // intervals without a successful read: no longer present
 };
 
-// The one thread that talks to the clocks: it discovers on start and every `rediscover`,
-// reads every clock every `interval`, keeps each clock's history, notes what changed as
-// events and publishes a new snapshot after each round. Writes are queued to it and done
-// between two clock reads, so that the wire sees one exchange at a time.
+// Talks to the clocks and publishes what it learns. A discovery runs on its own thread at
+// start and every `rediscover`; a scheduler hands each clock, when it is due (PollSchedule),
+// to a pool of `readers` threads, so that clocks are read independently and at once, and a
+// clock that does not answer holds one reader for one exchange time-out and delays no
+// other. At most one job (a read or a write) runs per clock at a time. A write is queued on
+// its clock and done before the clock's next read. Each read notes what changed as events
+// and keeps the clock's history; the snapshot is published at most every 200 ms while reads
+// change it (less often for more than a thousand clocks, at least every second), at once
+// when a round of clocks due together ends and after each write.
 //
-// A clock that stops answering is "vanished" and asked again only after the next
-// discovery: each request to it waits the expert's whole exchange time-out.
+// Of the readers at most half wait on clocks that stopped answering at once, so that many
+// silent clocks cannot starve the others.
 class Poller final : public SettingsWriter {
   public:
     Poller(ClockSource& source, ServiceState& state, PollTiming timing);
@@ -37,52 +49,77 @@ class Poller final : public SettingsWriter {
     Poller& operator=(const Poller&) = delete;
 
     void start();
-    // Ends the thread after the exchange under way; writes still queued are refused.
+    // Refuses the writes still queued with "the service is stopping", then waits for the
+    // jobs under way: a write in flight is finished, not cut.
     void stop();
 
-    // Validates and writes `settings` to `item` on the poller's thread; waits for it. The
-    // clock is read again at once, and the write is added to the events.
+    // Validates and writes `settings` to `item` once the clock's job before it has ended;
+    // waits for it. The clock is read again at once (unless the write got no answer), and
+    // the write is added to the events.
     WriteOutcome write(const std::string& item, std::vector<Setting> settings) override;
 
   private:
-    struct Tracked {
-        ClockStatus status;
-        std::vector<std::size_t> unsupported;  // groups the clock does not serve
-        bool baseRead = false;
-    };
+    using Steady = std::chrono::steady_clock;
     struct WriteJob {
         std::string item;
         std::vector<Setting> settings;
         std::promise<WriteOutcome> done;
     };
+    // A clock and its place in the schedule; guarded by lock_.
+    struct Clock {
+        explicit Clock(ClockTracker known) : tracker(std::move(known)) {}
+        ClockTracker tracker;
+        Steady::time_point due;                   // of its next read
+        std::optional<Steady::time_point> round;  // the beat of a read under way, counted
+        unsigned unanswered = 0;                  // reads in a row without an answer
+        bool busy = false;                        // a reader runs its job
+        bool silentRead = false;  // that job reads a clock that did not answer before
+        std::deque<WriteJob> writes;
+    };
+    using DueQueue = std::set<std::pair<Steady::time_point, Clock*>>;
 
-    void run();
-    bool stopping();
+    void schedule();
+    void dispatchDue(Steady::time_point now);
+    void discoverEvery();
     void discover();
-    void readAll(bool withVanished);
-    void read(Tracked& clock);
-    void merge(Tracked& clock, ClockReading& reading, WallTime now);
-    void noteChanges(const ClockStatus& before, const ClockStatus& after, WallTime now);
-    void addEvent(const std::string& item, const char* kind, std::string message,
-                  nlohmann::ordered_json detail, WallTime now);
-    void serveWrites();
-    void serve(WriteJob& job);
+    void runClock(Clock& clock, bool readIt);
+    std::optional<WriteJob> nextWrite(Clock& clock);
+    void read(Clock& clock);
+    void finishRead(Clock& clock, ClockReading reading, Steady::time_point began);
+    void endJob(Clock& clock);
+    void serve(Clock* clock, WriteJob& job);
     void countFailures(const std::vector<FailureCause>& failures);
+    void addEvents(std::vector<Event> events);
+    void requeue(Clock& clock);  // lock_ held, the clock not busy
+    // lock_ held; the snapshot it replaced, for the caller to let go of after the lock.
+    std::shared_ptr<const Snapshot> publishLocked();
     void publish();
 
     ClockSource& source_;
     ServiceState& state_;
     const PollTiming timing_;
-    // The poller thread's own: the clocks by item name and the last discovery.
-    std::map<std::string, Tracked> clocks_;
-    std::optional<DiscoveryStatus> discovery_;
-    std::optional<double> roundSeconds_;
+    ReaderPool readers_;
 
     std::mutex lock_;
     std::condition_variable wake_;
-    std::deque<WriteJob> writes_;  // guarded by lock_
-    bool stopping_ = false;        // guarded by lock_
-    std::thread thread_;
+    // Guarded by lock_: the clocks by item name (never removed, so pointers to them stay),
+    // those waiting for their next read, the reads counted in each round, the writes for
+    // items not (yet) known, and what the snapshot shows besides the clocks.
+    std::map<std::string, Clock> clocks_;
+    DueQueue due_;
+    std::map<Steady::time_point, std::size_t> rounds_;
+    std::deque<WriteJob> looseWrites_;
+    std::optional<DiscoveryStatus> discovery_;
+    std::optional<double> roundSeconds_;
+    std::size_t silentReads_ = 0;  // reads under way of clocks that did not answer before
+    bool changed_ = false;         // since the last publish
+    bool publishNow_ = false;
+    Steady::time_point lastPublish_;
+    Steady::time_point wakeAt_;  // when the scheduler wakes next
+    bool stopping_ = false;
+
+    std::thread scheduler_;
+    std::thread discoverer_;
 };
 
 }  // namespace corbel

@@ -97,6 +97,9 @@ ExitCode runServe(const ServeOptions& options, const ExpertOpener& openExpert) {
     }
     ServiceState state;
     ExpertClockSource source(*expert);
+    if (!source.setExchangeTimeout(std::chrono::milliseconds(options.exchangeTimeout))) {
+        std::fprintf(stderr, "corbel serve: the expert keeps its own exchange time-out\n");
+    }
     Poller poller(
         source, state,
         {std::chrono::seconds(options.interval), std::chrono::seconds(options.rediscover)});

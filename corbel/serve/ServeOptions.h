@@ -12,6 +12,7 @@ struct ServeOptions {
     std::string listen = "127.0.0.1:8588";  // --listen ADDR:PORT
     unsigned interval = 1;                  // --interval S
     unsigned rediscover = 30;               // --rediscover S
+    unsigned exchangeTimeout = 1000;        // --exchange-timeout MS
     bool readOnly = false;                  // --read-only
     std::string tokenFile;                  // --token-file FILE
     std::vector<std::string> allowHosts;    // --allow-host NAME, any number

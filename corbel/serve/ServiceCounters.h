@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "corbel/serve/DurationHistogram.h"
+
 namespace corbel {
 
 // What the service counts for its metrics; safe from any thread.
@@ -21,6 +23,10 @@ class ServiceCounters {
     void countFailure(kxQvFailureKind kind);
     void countResponse(int status);
 
+    // How long one read of one clock took.
+    void countRead(double seconds) { reads_.add(seconds); }
+    DurationHistogram::Counts readTimes() const { return reads_.counts(); }
+
     // By kReasons.
     std::array<std::uint64_t, 4> failures() const;
     // (status, count) for every status answered at least once, in ascending order.
@@ -29,6 +35,7 @@ class ServiceCounters {
   private:
     std::array<std::atomic<std::uint64_t>, 4> failures_{};
     std::array<std::atomic<std::uint64_t>, 600> responses_{};  // by status code
+    DurationHistogram reads_;
 };
 
 }  // namespace corbel

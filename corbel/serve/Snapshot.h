@@ -25,9 +25,17 @@ struct ClockStatus {
     bool lastReadOk = false;  // the last read had an answer for every group it asked
     PropertyValues values;    // the base values and every value of the last read
     std::map<kxSysAttributeTagID, FailureCause> unread;
-    std::shared_ptr<History> history;  // shared with the poller, which appends to it
+    std::shared_ptr<History> history;         // shared with the poller, which appends to it
+    std::optional<WallTime> lastReadSuccess;  // the last read with lastReadOk
+    // Past this time without a successful read the clock counts as not present, whatever
+    // `present` says: a clock left unread (or a poller that stopped) shows. None: no limit.
+    std::optional<WallTime> freshUntil;
 
     std::optional<std::uint32_t> domain() const;
+    // `present` and `lastReadOk` as they stand at `now`: false once past freshUntil.
+    bool presentAt(WallTime now) const { return present && fresh(now); }
+    bool lastReadOkAt(WallTime now) const { return lastReadOk && fresh(now); }
+    bool fresh(WallTime now) const { return !freshUntil || now <= *freshUntil; }
     // The value of `tag`, when it was read and is of type `T`.
     template <typename T>
     const T* value(kxSysAttributeTagID tag) const {
@@ -45,8 +53,10 @@ struct DiscoveryStatus {
 // What the HTTP workers read: published whole by the poller and never changed after.
 struct Snapshot {
     std::optional<DiscoveryStatus> discovery;  // the last one; none before the first ends
-    std::optional<double> roundSeconds;        // how long the last round of reads took
-    std::vector<ClockStatus> clocks;           // in item-name order
+    // How long the reads of the clocks due at one time took, for the last such round to end
+    // (the reads of clocks that stopped answering not counted).
+    std::optional<double> roundSeconds;
+    std::vector<ClockStatus> clocks;  // in item-name order
 
     // By item name in any case; null when there is none.
     const ClockStatus* find(std::string_view item) const;

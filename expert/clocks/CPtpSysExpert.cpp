@@ -76,6 +76,7 @@ std::span<const QVInterfaceEntry> CPtpSysExpert::InterfaceTable() {
         QVInterface<CPtpSysExpert, IkxSysExpert>(IID_IkxSysExpert),
         QVInterface<CPtpSysExpert, IkxQvLastFailure2>(IID_IkxQvLastFailure2),
         QVInterface<CPtpSysExpert, IkxQvLastFailure2>(IID_IkxQvLastFailure),
+        QVInterface<CPtpSysExpert, IkxQvExchangeTimeout>(IID_IkxQvExchangeTimeout),
     };
     return kTable;
 }
@@ -135,6 +136,7 @@ HRESULT CPtpSysExpert::Initialize() {
             return E_FAIL;
         }
         discoveryTimeout_ = qv::dsc::osdep::FindClocksTimeout::read();
+        node->setExchangeTimeout(exchangeTimeout_);
         node->open(status);
         if (status.failed()) {
             // Nothing half-open stays behind: a later Initialize may try again.
@@ -482,4 +484,25 @@ HRESULT CPtpSysExpert::GetLastFailure(BSTR* description, BSTR* trace) {
 HRESULT CPtpSysExpert::GetLastFailureCause(ULONG* kind, ULONG* managementErrorId,
                                            kxSysAttributeTagID* tag) {
     return CPtpLastFailure::getCause(kind, managementErrorId, tag);
+}
+
+HRESULT CPtpSysExpert::SetExchangeTimeout(ULONG milliseconds) {
+    if (milliseconds < 1 || milliseconds > 65535) {
+        return E_INVALIDARG;
+    }
+    std::lock_guard<std::mutex> guard(lifeLock_);
+    exchangeTimeout_ = static_cast<std::uint16_t>(milliseconds);
+    if (ownedNode_) {
+        ownedNode_->setExchangeTimeout(exchangeTimeout_);
+    }
+    return S_OK;
+}
+
+HRESULT CPtpSysExpert::GetExchangeTimeout(ULONG* milliseconds) {
+    if (milliseconds == nullptr) {
+        return E_POINTER;
+    }
+    std::lock_guard<std::mutex> guard(lifeLock_);
+    *milliseconds = exchangeTimeout_;
+    return S_OK;
 }

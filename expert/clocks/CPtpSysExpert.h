@@ -26,12 +26,14 @@
 // item whose attributes the host reads and changes. Created as CQVComObject<CPtpSysExpert>.
 //
 // Why an operation failed is kept per calling thread (IkxQvLastFailure and its second
-// version, CPtpLastFailure).
+// version, CPtpLastFailure). The host may choose how long each exchange with a clock waits
+// for its answer (IkxQvExchangeTimeout), before or after Initialize.
 //
 // Threads: the host may call every operation from several threads at once. Initialize and
 // Shutdown are serialised by `lifeLock_`; item operations see the node only once it is open.
 class CPtpSysExpert : public IkxSysExpert2,
                       public IkxQvLastFailure2,
+                      public IkxQvExchangeTimeout,
                       public virtual CQVComObjectRootEx<CQVComMultiThreadModelNoCS> {
   public:
     static constexpr const char16_t* kDisplayName = u"QV-1588 2008";
@@ -65,6 +67,8 @@ class CPtpSysExpert : public IkxSysExpert2,
     HRESULT KXSYS_CALL GetLastFailure(BSTR* description, BSTR* trace) override;
     HRESULT KXSYS_CALL GetLastFailureCause(ULONG* kind, ULONG* managementErrorId,
                                            kxSysAttributeTagID* tag) override;
+    HRESULT KXSYS_CALL SetExchangeTimeout(ULONG milliseconds) override;
+    HRESULT KXSYS_CALL GetExchangeTimeout(ULONG* milliseconds) override;
 
   protected:
     CPtpSysExpert() = default;
@@ -90,6 +94,8 @@ class CPtpSysExpert : public IkxSysExpert2,
     std::atomic<nQVPTPMGMT000::tPTPMgmtNode*> node_{nullptr};  // set once it is open
     CPtpClockList clocks_;
     std::atomic<std::uint16_t> discoveryTimeout_{1000};
+    // Given to the node when it opens; the node's own from then on (lifeLock_ for both).
+    std::uint16_t exchangeTimeout_ = nQVPTPMGMT000::tPTPMgmtNode::kDefaultExchangeTimeoutMs;
 };
 
 #endif

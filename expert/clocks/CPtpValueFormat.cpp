@@ -1,5 +1,7 @@
 #include "expert/clocks/CPtpValueFormat.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,14 +32,16 @@ bool parsePort(const char* digits, unsigned long& port) {
 
 std::u16string CPtpValueFormat::hexOctets(const std::uint8_t* octets, std::size_t count,
                                           char separator) {
+    // By hand: a read formats several identities, and a format call per octet showed.
+    constexpr char kDigits[] = "0123456789ABCDEF";
     std::u16string text;
+    text.reserve(count * 3);
     for (std::size_t i = 0; i < count; ++i) {
-        char digits[4];
-        std::snprintf(digits, sizeof digits, "%.2X", octets[i]);
         if (i != 0) {
             text.push_back(static_cast<char16_t>(separator));
         }
-        appendAscii(text, digits);
+        text.push_back(static_cast<char16_t>(kDigits[octets[i] >> 4]));
+        text.push_back(static_cast<char16_t>(kDigits[octets[i] & 0x0F]));
     }
     return text;
 }
@@ -109,6 +113,12 @@ double CPtpValueFormat::varianceOf(std::uint16_t scaledLogVariance) {
 }
 
 std::u16string CPtpValueFormat::clockText(std::string_view text) {
+    // ASCII, as clocks mostly send, is the same in UTF-16: no converter to open for it (each
+    // read converts several texts, and opening one showed in the profile).
+    if (std::ranges::all_of(text,
+                            [](char octet) { return static_cast<unsigned char>(octet) < 0x80; })) {
+        return std::u16string(text.begin(), text.end());
+    }
     try {
         return qv::dsc::AnsiToWide(text, "UTF-8");
     } catch (const qv::dsc::exception::Exception&) {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "platform/MulticastInterfaces.h"
@@ -121,7 +122,8 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
 
     std::atomic<int> eventSocket_{-1};
     std::atomic<int> generalSocket_{-1};
-    std::mutex sendLock_;                                         // guards sendSockets_
+    // Guards sendSockets_: shared by the threads that send (at once), whole to change them.
+    std::shared_mutex sendLock_;
     std::vector<tSendSocket> sendSockets_;                        // guarded by sendLock_
     std::vector<qv::dsc::osdep::MulticastInterface> interfaces_;  // set before open
     // The group's address in network byte order. No socket header here: on Windows it

@@ -57,7 +57,7 @@ void tUDPNetworkInterface::sendTo(std::uint16_t port, const tProtocolDataUnit& u
     if (status.failed()) {
         return;
     }
-    const std::lock_guard<std::mutex> guard(sendLock_);
+    const std::shared_lock guard(sendLock_);  // other threads send meanwhile
     const bool one = std::ranges::any_of(sendSockets_, [via](const tSendSocket& socket) {
         return via != kEveryInterface && socket.index == via;
     });

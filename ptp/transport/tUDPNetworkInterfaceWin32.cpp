@@ -179,7 +179,7 @@ void tUDPNetworkInterface::open(tStatus& status) {
 
 // One socket per interface, its outgoing multicast interface set to that interface.
 void tUDPNetworkInterface::openSendSockets(tStatus& status) {
-    const std::lock_guard<std::mutex> guard(sendLock_);
+    const std::lock_guard<std::shared_mutex> guard(sendLock_);
     for (const auto& each : interfacesToOpen()) {
         const int fd = newUdpSocket(false, isIpv6());
         if (fd < 0) {
@@ -263,7 +263,7 @@ int tUDPNetworkInterface::openReceiveSocket(std::uint16_t port, tStatus& status)
 
 void tUDPNetworkInterface::closeSockets() {
     {
-        const std::lock_guard<std::mutex> guard(sendLock_);
+        const std::lock_guard<std::shared_mutex> guard(sendLock_);
         for (const tSendSocket& socket : sendSockets_) {
             closesocket(handleOf(socket.fd));
         }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "tests/support/Hex.h"
 #include "tests/support/NetworkNamespaceEntry.h"
@@ -148,18 +149,32 @@ void BurstResponder::run() {
         return;
     }
     ready_.store(1);
-    std::uint8_t datagram[1500];
+    // Up to kBatch requests taken with one call and their answers sent with one: one thread
+    // keeps up with thousands of reads a second.
+    std::vector<std::array<std::uint8_t, 1500>> datagrams(kBatch);
+    std::vector<iovec> parts(kBatch);
+    std::vector<mmsghdr> received(kBatch);
+    for (std::size_t i = 0; i < kBatch; ++i) {
+        parts[i] = {datagrams[i].data(), datagrams[i].size()};
+        received[i].msg_hdr.msg_iov = &parts[i];
+        received[i].msg_hdr.msg_iovlen = 1;
+    }
     while (!stopping_.load()) {
         pollfd waiting{socket_, POLLIN, 0};
         if (poll(&waiting, 1, 100) <= 0) {
             continue;
         }
-        const ssize_t length = recv(socket_, datagram, sizeof datagram, 0);
-        if (length > 0 && isDiscovery(datagram, static_cast<std::size_t>(length))) {
-            answer(datagram, static_cast<std::size_t>(length));
-        } else if (length > 0 && !reads_.empty()) {
-            answerRead(datagram, static_cast<std::size_t>(length));
+        const int count = recvmmsg(socket_, received.data(), kBatch, MSG_DONTWAIT, nullptr);
+        for (int i = 0; i < count; ++i) {
+            const std::uint8_t* datagram = datagrams[static_cast<std::size_t>(i)].data();
+            const std::size_t length = received[static_cast<std::size_t>(i)].msg_len;
+            if (isDiscovery(datagram, length)) {
+                answer(datagram, length);
+            } else if (!reads_.empty()) {
+                answerRead(datagram, length);
+            }
         }
+        flush();
     }
     ::close(socket_);
 }
@@ -177,25 +192,42 @@ void BurstResponder::answerRead(const std::uint8_t* request, std::size_t length)
         port == 0 || port > ports_ || request[kDomain] != clock % 4 || answer == reads_.end()) {
         return;
     }
-    std::vector<std::uint8_t> reply = answer->second;
+    std::vector<std::uint8_t>& reply = outgoing_[pending_++];
+    reply = answer->second;
     std::memcpy(&reply[kSourcePort], &request[kTargetPort], 10);
-    send(reply, request);
+    reply[kDomain] = request[kDomain];
+    std::memcpy(&reply[kSequenceId], &request[kSequenceId], 2);
+    std::memcpy(&reply[kTargetPort], &request[kSourcePort], 10);
 }
 
-void BurstResponder::send(std::vector<std::uint8_t>& reply, const std::uint8_t* request) {
+// The answers prepared, to the group in as few calls as the socket takes them.
+void BurstResponder::flush() {
     sockaddr_in destination{};
     destination.sin_family = AF_INET;
     destination.sin_port = htons(kGeneralPort);
     destination.sin_addr.s_addr = inet_addr(kGroup);
-    reply[kDomain] = request[kDomain];
-    std::memcpy(&reply[kSequenceId], &request[kSequenceId], 2);
-    std::memcpy(&reply[kTargetPort], &request[kSourcePort], 10);
-    while (sendto(socket_, reply.data(), reply.size(), 0,
-                  reinterpret_cast<const sockaddr*>(&destination), sizeof destination) < 0 &&
-           (errno == ENOBUFS || errno == EAGAIN) && !stopping_.load()) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    std::vector<iovec> parts(pending_);
+    std::vector<mmsghdr> messages(pending_);
+    for (std::size_t i = 0; i < pending_; ++i) {
+        parts[i] = {outgoing_[i].data(), outgoing_[i].size()};
+        messages[i].msg_hdr.msg_name = &destination;
+        messages[i].msg_hdr.msg_namelen = sizeof destination;
+        messages[i].msg_hdr.msg_iov = &parts[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
     }
-    sent_.fetch_add(1);
+    for (std::size_t done = 0; done < pending_ && !stopping_.load();) {
+        const int sent =
+            sendmmsg(socket_, &messages[done], static_cast<unsigned>(pending_ - done), 0);
+        if (sent > 0) {
+            done += static_cast<std::size_t>(sent);
+            sent_.fetch_add(static_cast<std::uint64_t>(sent));
+        } else if (errno == ENOBUFS || errno == EAGAIN) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));  // a full send queue
+        } else {
+            break;
+        }
+    }
+    pending_ = 0;
 }
 
 void BurstResponder::answer(const std::uint8_t* request, std::size_t /*length*/) {

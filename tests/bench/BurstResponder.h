@@ -45,13 +45,18 @@ class BurstResponder {
     void run();
     void answer(const std::uint8_t* request, std::size_t length);
     void answerRead(const std::uint8_t* request, std::size_t length);
-    void send(std::vector<std::uint8_t>& reply, const std::uint8_t* request);
+    void flush();
+
+    static constexpr std::size_t kBatch = 64;
 
     const std::string nameSpace_;
     const std::uint16_t clocks_;
     const std::uint16_t ports_;
     std::vector<std::uint8_t> template_;
     std::map<std::uint16_t, std::vector<std::uint8_t>> reads_;  // ptp4l's answers by management id
+    std::vector<std::vector<std::uint8_t>> outgoing_ =
+        std::vector<std::vector<std::uint8_t>>(kBatch);  // answers to send, the first pending_
+    std::size_t pending_ = 0;
     int socket_ = -1;
     std::atomic<bool> stopping_{false};
     std::atomic<int> ready_{0};  // 1 listening, -1 failed

@@ -1,8 +1,13 @@
 // corbel serve's poller over many simulated clock ports answering over real UDP on the
-// private test network (root; run by tools/bench-serve): the time of one round of reads of
-// every port, the CPU share of the process and its memory, at a 1 s interval.
+// private test network (root; run by tools/bench-serve), at a 1 s interval:
+//   - steady: every port read each second? The largest gap between two reads of a port
+//     (its last read's age at worst), the reads a second, the CPU of the process (the
+//     simulated clocks' threads not counted) and its memory;
+//   - round: the time from the moment the ports of a smaller network are due together until
+//     every one of them is read.
 //
-// Usage: qv_ServeScaleBench [CLOCKS [PORTS [SECONDS]]]   (250 clocks of 4 ports, 30 s)
+// Usage: qv_ServeScaleBench [CLOCKS [PORTS [SECONDS [ROUND_CLOCKS [READERS]]]]]
+//        (2500 clocks of 4 ports for 30 s; the round with 250 clocks of 4; 64 readers)
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,6 +31,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using Steady = std::chrono::steady_clock;
 
 // VmRSS or VmHWM of this process, KiB.
 long statusKilobytes(const char* field) {
@@ -45,6 +51,128 @@ double cpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// A poller with its own expert over `clocks` x `ports` simulated ports, started; it has
+// read every port once when `ready`.
+struct Served {
+    Served(const qvtest::TestNetwork& network, std::uint16_t clocks, std::uint16_t ports,
+           std::size_t readers)
+        : responder(network.clocks()[0].nameSpace, clocks, ports, true),
+          session(QV_EXPERT_LIBRARY),
+          source(session.expert()),
+          poller(source, state, {1s, 3600s, readers}) {
+        std::string failure;
+        if (!responder.start(failure)) {
+            std::fprintf(stderr, "responder: %s\n", failure.c_str());
+            return;
+        }
+        if (!session.isReady() || !session.initialize() || !source.setExchangeTimeout(1000ms)) {
+            std::fprintf(stderr, "expert: %s\n", session.failure().c_str());
+            return;
+        }
+        poller.start();
+        while (!state.snapshot()->roundSeconds) {
+            std::this_thread::sleep_for(20ms);
+        }
+        ready = true;
+    }
+    std::size_t present() const {
+        const auto snapshot = state.snapshot();
+        return static_cast<std::size_t>(
+            std::ranges::count_if(snapshot->clocks, [](const auto& c) { return c.present; }));
+    }
+
+    qvtest::BurstResponder responder;
+    corbel::ExpertSession session;
+    corbel::ExpertClockSource source;
+    corbel::ServiceState state;
+    corbel::Poller poller;
+    bool ready = false;
+};
+
+// The largest gap, ms, between two reads of one port within [from, to], the ends counted
+// as reads; and how many reads fell within.
+std::pair<std::int64_t, std::size_t> largestGap(const corbel::Snapshot& snapshot, std::int64_t from,
+                                                std::int64_t to) {
+    std::int64_t largest = 0;
+    std::size_t reads = 0;
+    for (const corbel::ClockStatus& clock : snapshot.clocks) {
+        std::int64_t last = from;
+        for (const corbel::HistorySample& sample : clock.history->samples()) {
+            if (sample.unixMilliseconds > from && sample.unixMilliseconds <= to) {
+                largest = std::max(largest, sample.unixMilliseconds - last);
+                last = sample.unixMilliseconds;
+                ++reads;
+            }
+        }
+        largest = std::max(largest, to - last);
+    }
+    return {largest, reads};
+}
+
+bool steady(const qvtest::TestNetwork& network, std::uint16_t clocks, std::uint16_t ports,
+            int seconds, std::size_t readers) {
+    const long before = statusKilobytes("VmRSS:");
+    const auto began = Steady::now();
+    Served served(network, clocks, ports, readers);
+    if (!served.ready) {
+        return false;
+    }
+    const std::chrono::duration<double> start = Steady::now() - began;
+    const double responderBefore = served.responder.cpuSeconds();
+    const double cpuBefore = cpuSeconds() - responderBefore;
+    const auto from = corbel::unixMilliseconds(std::chrono::system_clock::now());
+    const auto window = Steady::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const std::chrono::duration<double> wall = Steady::now() - window;
+    const double responder = served.responder.cpuSeconds() - responderBefore;
+    const double cpu = cpuSeconds() - responderBefore - responder - cpuBefore;
+    const auto to = corbel::unixMilliseconds(std::chrono::system_clock::now());
+    const auto snapshot = served.state.snapshot();
+    const auto [gap, reads] = largestGap(*snapshot, from, to);
+    const std::size_t total = std::size_t{clocks} * ports;
+    std::printf("corbel serve's poller over %u clocks x %u ports (1 s interval, %d s)\n", clocks,
+                ports, seconds);
+    std::printf("  discovery found %zu ports in %.2f s; the first round ended %.1f s after start\n",
+                snapshot->clocks.size(), snapshot->discovery->durationSeconds, start.count());
+    std::printf(
+        "  every port read every second: %s (largest gap between two reads of a port, "
+        "its last read's age at worst: %.3f s); %.0f reads a second\n",
+        gap <= 1500 ? "yes" : "no", static_cast<double>(gap) / 1e3,
+        static_cast<double>(reads) / wall.count());
+    std::printf(
+        "  CPU of the expert and the poller %.2f cores (%.1f s in %.1f s); the simulated "
+        "clocks' thread %.2f cores\n",
+        cpu / wall.count(), cpu, wall.count(), responder / wall.count());
+    std::printf("  memory: RSS %ld KiB before the expert, %ld KiB at the end, peak %ld KiB\n",
+                before, statusKilobytes("VmRSS:"), statusKilobytes("VmHWM:"));
+    return served.present() == total;
+}
+
+bool round(const qvtest::TestNetwork& network, std::uint16_t clocks, std::uint16_t ports,
+           std::size_t readers) {
+    Served served(network, clocks, ports, readers);
+    if (!served.ready) {
+        return false;
+    }
+    std::vector<double> rounds;
+    auto last = served.state.snapshot();
+    for (const auto until = Steady::now() + 12s; Steady::now() < until && rounds.size() < 10;) {
+        std::this_thread::sleep_for(10ms);
+        const auto snapshot = served.state.snapshot();
+        if (snapshot->roundSeconds != last->roundSeconds) {
+            rounds.push_back(*snapshot->roundSeconds);
+        }
+        last = snapshot;
+    }
+    std::ranges::sort(rounds);
+    const double median = rounds.empty() ? 0 : rounds[rounds.size() / 2];
+    std::printf(
+        "round of %u ports due together until all read: median %.1f ms, slowest %.1f ms "
+        "(%zu rounds; goal < 100 ms)\n",
+        clocks * ports, median * 1e3, rounds.empty() ? 0 : rounds.back() * 1e3, rounds.size());
+    return served.present() == std::size_t{clocks} * ports;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,69 +180,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "needs root (network namespaces)\n");
         return 2;
     }
-    const auto clocks = static_cast<std::uint16_t>(argc > 1 ? std::atoi(argv[1]) : 250);
+    const auto clocks = static_cast<std::uint16_t>(argc > 1 ? std::atoi(argv[1]) : 2500);
     const auto ports = static_cast<std::uint16_t>(argc > 2 ? std::atoi(argv[2]) : 4);
     const int seconds = argc > 3 ? std::atoi(argv[3]) : 30;
+    const auto roundClocks = static_cast<std::uint16_t>(argc > 4 ? std::atoi(argv[4]) : 250);
+    const auto readers = static_cast<std::size_t>(argc > 5 ? std::atoi(argv[5]) : 64);
     qvtest::TestNetwork network({"none"});
     if (!network.isUp()) {
         std::fprintf(stderr, "test network did not come up: %s\n", network.failure().c_str());
         return 1;
     }
-    qvtest::BurstResponder responder(network.clocks()[0].nameSpace, clocks, ports, true);
-    std::string failure;
-    if (!responder.start(failure)) {
-        std::fprintf(stderr, "responder: %s\n", failure.c_str());
-        return 1;
-    }
-    const long before = statusKilobytes("VmRSS:");
     qvtest::NetworkNamespaceEntry entry(network.clientNamespace());
-    corbel::ExpertSession session(QV_EXPERT_LIBRARY);
-    if (!entry.entered() || !session.isReady() || !session.initialize()) {
-        std::fprintf(stderr, "expert: %s %s\n", entry.failure().c_str(), session.failure().c_str());
+    if (!entry.entered()) {
+        std::fprintf(stderr, "client namespace: %s\n", entry.failure().c_str());
         return 1;
     }
-    corbel::ServiceState state;
-    corbel::ExpertClockSource source(session.expert());
-    corbel::Poller poller(source, state, {1s, 3600s});
-    poller.start();
-    // The first discovery and round, then the measured window.
-    while (!state.snapshot()->roundSeconds) {
-        std::this_thread::sleep_for(100ms);
-    }
-    const double cpuBefore = cpuSeconds() - responder.cpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<double> rounds;
-    double last = -1;
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds)) {
-        std::this_thread::sleep_for(50ms);
-        const auto snapshot = state.snapshot();
-        if (*snapshot->roundSeconds != last) {  // a new round ended
-            last = *snapshot->roundSeconds;
-            rounds.push_back(last);
-        }
-    }
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    const double cpu = cpuSeconds() - responder.cpuSeconds() - cpuBefore;
-    const auto snapshot = state.snapshot();
-    poller.stop();
-    const auto present =
-        std::ranges::count_if(snapshot->clocks, [](const auto& c) { return c.present; });
-    std::ranges::sort(rounds);
-    const double median = rounds.empty() ? 0 : rounds[rounds.size() / 2];
-    std::printf("corbel serve's poller over %u clocks x %u ports (1 s interval, %d s)\n", clocks,
-                ports, seconds);
-    std::printf("  discovery found %zu ports in %.2f s; %ld answering at the end\n",
-                snapshot->clocks.size(), snapshot->discovery->durationSeconds,
-                static_cast<long>(present));
-    std::printf(
-        "  round of reads (6 GETs a port; TIME and UTC_PROPERTIES, refused once, are not "
-        "asked again): median %.3f s, slowest %.3f s, %zu rounds\n",
-        median, rounds.empty() ? 0 : rounds.back(), rounds.size());
-    std::printf(
-        "  CPU of the expert and the poller %.2f cores (%.1f s in %.1f s; the simulated "
-        "clocks' thread not counted)\n",
-        cpu / wall.count(), cpu, wall.count());
-    std::printf("  memory: RSS %ld KiB before the expert, %ld KiB at the end, peak %ld KiB\n",
-                before, statusKilobytes("VmRSS:"), statusKilobytes("VmHWM:"));
-    return present == clocks * ports ? 0 : 1;
+    const bool steadyOk = steady(network, clocks, ports, seconds, readers);
+    const bool roundOk = round(network, roundClocks, ports, readers);
+    return steadyOk && roundOk ? 0 : 1;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "ptp/TLVs/tNullManagementTLV.h"
 #include "ptp/TLVs/tPriority1TLV.h"
 #include "ptp/tMessageHeader.h"
@@ -22,9 +25,9 @@ namespace {
 constexpr auto kGet = tManagementMessagePayload::kGet;
 constexpr auto kSet = tManagementMessagePayload::kSet;
 constexpr auto kCommand = tManagementMessagePayload::kCommand;
-// Long enough for the receive thread to store the answers on a loaded machine: these tests
-// count what one discovery sent and found.
-constexpr std::uint16_t kDiscoveryMs = 100;
+// The network hands every answer to the receive thread before a send returns
+// (deliverBeforeSendReturns), so what one discovery finds does not depend on the load.
+constexpr std::uint16_t kDiscoveryMs = 20;
 
 nQVPTP000::tPTPText text(const char* value) {
     tStatus status;
@@ -41,6 +44,7 @@ std::string productOf(const tPTPClockProxy& proxy) {
 class tPTPMgmtNodeTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        network_.deliverBeforeSendReturns();
         node_.open(status_);
         ASSERT_TRUE(status_.succeeded());
     }
@@ -111,6 +115,29 @@ TEST_F(tPTPMgmtNodeTest, DiscoveryAndLookupAskTheChosenDomainsOnly) {
     }
     EXPECT_EQ(domains, (std::vector<int>{24, 127, 24, 127}));
     EXPECT_TRUE(status_.succeeded());
+}
+
+// A discovery's wait holds no lock that a read needs: a clock known is looked up and read
+// while a discovery waits, and closing the node ends that wait.
+TEST_F(tPTPMgmtNodeTest, AClockKnownIsReadWhileADiscoveryWaits) {
+    addClock(1);
+    node_.findClocks(kDiscoveryMs, status_);
+    std::atomic<bool> discoveryReturned{false};
+    std::thread discovery([&] {
+        tStatus status;
+        node_.findClocks(30000, status);
+        discoveryReturned = true;
+    });
+    ASSERT_TRUE(eventually([&] { return network_.sentCount() == 8; }));  // its requests are out
+    tStatus status;
+    iPTPClockProxy* proxy =
+        node_.findClock(nQVPTPMGMT000::makeClockKey(tPortIdentity(clockIdentity(1), 1)), status);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->getPriority1(status), 128);
+    EXPECT_TRUE(status.succeeded());
+    EXPECT_FALSE(discoveryReturned.load());
+    node_.close(status);
+    discovery.join();
 }
 
 TEST_F(tPTPMgmtNodeTest, EachPortBecomesAProxyInKeyOrderFoundAndRemovedByKey) {

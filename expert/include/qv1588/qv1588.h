@@ -3,7 +3,8 @@
 
 // What the qv-1588 expert adds to the host framework's contract (qv1588/corbel.h): the
 // attribute tags it serves with their names, types and sources, which of them a host may
-// change, two more result codes, and its own interfaces for the reason of a failure.
+// change, three more result codes, its own interfaces for the reason of a failure, and the
+// exchange time-out that a host may choose.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,12 +12,16 @@
 
 #include "qv1588/corbel.h"
 
-// Two more results of the expert: an item operation before Initialize (or after a failed
-// one), and a second Initialize.
+// More results of the expert: an item operation before Initialize (or after a failed one),
+// a second Initialize, and a value out of range.
 #ifndef E_NOT_VALID_STATE  // the Windows headers have it
 inline constexpr HRESULT E_NOT_VALID_STATE = static_cast<HRESULT>(0x8007139Fu);
 #endif
 inline constexpr HRESULT QV_E_ALREADY_INITIALIZED = static_cast<HRESULT>(0x800704DFu);
+// A value out of its range (IkxQvExchangeTimeout::SetExchangeTimeout).
+#ifndef E_INVALIDARG  // the Windows headers have it
+inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+#endif
 
 // The attribute tags that the expert reads, sets or writes. The kxQv tags are the expert's
 // own; the kxSys ones are the host's general tags, whose meaning is the host's (the expert
@@ -231,6 +236,26 @@ struct IkxQvLastFailure2 : IkxQvLastFailure {
 
   protected:
     ~IkxQvLastFailure2() = default;
+};
+
+// How long the expert waits for a clock's answer to each request (QueryInterface on the
+// expert). The default is kxQvDefaultExchangeTimeoutMs; a host that reads many clocks, some
+// of which may be silent, shortens it so that a silent clock costs it less. A new time-out
+// applies to every exchange that starts after the call, with every clock already known too,
+// and may be set at any time from any thread, before or after Initialize.
+inline constexpr ULONG kxQvDefaultExchangeTimeoutMs = 5000;
+
+inline constexpr IID IID_IkxQvExchangeTimeout = {
+    0x12775753, 0xE280, 0x4E78, {0xAA, 0x12, 0xD6, 0x15, 0xE5, 0x18, 0x12, 0x87}};
+
+struct IkxQvExchangeTimeout : IUnknown {
+    // 1 to 65535 ms; E_INVALIDARG for any other value, which leaves the time-out as it was.
+    virtual HRESULT KXSYS_CALL SetExchangeTimeout(ULONG milliseconds) = 0;  // slot 3
+    // The time-out now in force; E_POINTER when `milliseconds` is null.
+    virtual HRESULT KXSYS_CALL GetExchangeTimeout(ULONG* milliseconds) = 0;  // slot 4
+
+  protected:
+    ~IkxQvExchangeTimeout() = default;
 };
 
 #if defined(_WIN32) && defined(__GNUC__)

@@ -9,8 +9,8 @@ using namespace corbel;
 const WallTime kNoon{std::chrono::seconds(1796558400)};  // 2026-12-06T12:00:00Z
 
 ClockStatus ptp4l() {
-    ClockStatus clock{kPtp4lItem, "02-11-22-FF-FE-33-44-55",   true, kNoon, kNoon, true, {},
-                      {},         std::make_shared<History>(3)};
+    ClockStatus clock{kPtp4lItem, "02-11-22-FF-FE-33-44-55",    true, kNoon, kNoon, true, {},
+                      {},         std::make_shared<History>(3), {},   {}};
     clock.values = {{kxQvDomainNumber, 0u},
                     {kxQvPortState, 6},
                     {kxQvPriority1, 100u},
@@ -31,8 +31,8 @@ std::shared_ptr<const Snapshot> published() {
     auto snapshot = std::make_shared<Snapshot>();
     snapshot->discovery = DiscoveryStatus{kNoon, 1.25, 2};
     snapshot->clocks.push_back(ptp4l());
-    ClockStatus gone{kGoneItem, "02-11-22-FF-FE-33-44-66",   false, kNoon, kNoon, false, {},
-                     {},        std::make_shared<History>(3)};
+    ClockStatus gone{kGoneItem, "02-11-22-FF-FE-33-44-66",    false, kNoon, kNoon, false, {},
+                     {},        std::make_shared<History>(3), {},    {}};
     gone.values = {{kxQvDomainNumber, 1u}, {kxQvOffsetFromMaster, 99.0}};
     snapshot->clocks.push_back(gone);
     return snapshot;

@@ -1,76 +1,267 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
+#include "corbel/TagCatalog.h"
+#include "corbel/serve/ApiJson.h"
+#include "corbel/serve/MetricsText.h"
+#include "corbel/serve/PollSchedule.h"
 #include "corbel/serve/Poller.h"
 
-// The poller against a clock that changes from round to round: what it notes as events,
-// keeps as history and publishes.
+// The poller against clocks that a test scripts: what it notes as events, keeps as history
+// and publishes, and that no clock, silent or slow, holds up the others.
 
 namespace {
 
 using namespace corbel;
-const std::string kItem = "02-11-22-FF-FE-33-44-55:1";
+using namespace std::chrono_literals;
+const std::string kA = "02-11-22-FF-FE-33-44-55:1";
+const std::string kB = "02-11-22-FF-FE-33-44-66:1";
+const PollTiming kFast{20ms, 3600s, 4, 3};
 
-ClockReading answer(std::int32_t portState, const char* grandmaster) {
-    ClockReading reading;
-    reading.answered = true;
-    reading.values = {{kxQvPortState, portState},
-                      {kxQvGrandmasterIdentity, std::string(grandmaster)},
-                      {kxQvOffsetFromMaster, -3.0}};
-    return reading;
-}
-
-// One reading per round, the last repeated.
-class ScriptedClock final : public ClockSource {
+// Each read of a port answers with its `values` (none when `silent`); a port may hold its
+// reads or writes until the test lets them go.
+class FakeClocks final : public ClockSource {
   public:
-    explicit ScriptedClock(std::vector<ClockReading> rounds) : rounds_(std::move(rounds)) {}
-    DiscoveryOutcome discover() override { return {{kItem}, {}}; }
-    ClockReading read(const std::string&, const std::vector<std::size_t>&, bool) override {
-        const std::lock_guard guard(lock_);
-        return rounds_[std::min(reads_++, rounds_.size() - 1)];
+    struct Port {
+        PropertyValues values;
+        bool silent = false, holdReads = false, holdWrites = false;
+        WriteOutcome outcome;
+        std::size_t reads = 0, writes = 0;  // begun
+    };
+
+    DiscoveryOutcome discover() override { return {{kA, kB}, {}}; }
+    ClockReading read(const std::string& item, const std::vector<std::size_t>&, bool) override {
+        std::unique_lock guard(lock_);
+        Port& port = ports_[item];
+        ++port.reads;
+        changed_.notify_all();
+        changed_.wait(guard, [&] { return !port.holdReads; });
+        ClockReading reading;
+        reading.answered = !port.silent;
+        reading.values = port.silent ? PropertyValues() : port.values;
+        if (port.silent) {
+            reading.failedExchanges.push_back(FailureCause::of(E_FAIL));
+            reading.failedExchanges.back().kind = kxQvFailureKind::noAnswer;
+        }
+        return reading;
     }
-    WriteOutcome write(const std::string&, const std::vector<Setting>&) override { return {}; }
+    WriteOutcome write(const std::string& item, const std::vector<Setting>&) override {
+        std::unique_lock guard(lock_);
+        Port& port = ports_[item];
+        ++port.writes;
+        changed_.notify_all();
+        changed_.wait(guard, [&] { return !port.holdWrites; });
+        return port.outcome;
+    }
+
+    void change(const std::string& item, const std::function<void(Port&)>& how) {
+        const std::lock_guard guard(lock_);
+        how(ports_[item]);
+        changed_.notify_all();
+    }
+    // Waits, at most 30 s, until `done` holds.
+    bool await(const std::function<bool(std::map<std::string, Port>&)>& done) {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, 30s, [&] { return done(ports_); });
+    }
+    std::size_t reads(const std::string& item) {
+        const std::lock_guard guard(lock_);
+        return ports_[item].reads;
+    }
 
   private:
     std::mutex lock_;
-    std::vector<ClockReading> rounds_;  // guarded by lock_
-    std::size_t reads_ = 0;             // guarded by lock_
+    std::condition_variable changed_;
+    std::map<std::string, Port> ports_;  // guarded by lock_
 };
 
-TEST(ServePoller, NotesChangesAsEventsKeepsHistoryAndMarksAClockThatStopsAnswering) {
-    ClockReading silence;
-    silence.failedExchanges.push_back(FailureCause::of(E_FAIL));
-    silence.failedExchanges.back().kind = kxQvFailureKind::noAnswer;
-    ScriptedClock clock({answer(6, "AA"), answer(9, "BB"), silence});
-    ServiceState state;
-    Poller poller(clock, state, {std::chrono::seconds(1), std::chrono::seconds(3600)});
-    poller.start();
+PropertyValues answer(std::int32_t portState, const char* grandmaster) {
+    return {{kxQvPortState, portState},
+            {kxQvGrandmasterIdentity, std::string(grandmaster)},
+            {kxQvOffsetFromMaster, -3.0}};
+}
+
+std::vector<std::string> eventsOf(ServiceState& state, const std::string& item) {
     std::uint64_t last = 0;
-    for (int i = 0; i < 300 && last < 4; ++i) {  // at most 30 s: rounds are 1 s apart
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        state.events().after(0, last);
-    }
-    poller.stop();
-    const WriteOutcome late = poller.write(kItem, {});  // not sent once stopped, and says why
-    EXPECT_EQ(late.result, WriteOutcome::Result::refused);
-    EXPECT_EQ(late.refusal.words(), "the service is stopping");
     std::vector<std::string> seen;
     for (const Event& event : state.events().after(0, last)) {
-        seen.push_back(event.kind + " " + event.detail.dump());
+        if (event.item == item) {
+            seen.push_back(event.kind + " " + event.detail.dump());
+        }
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{
-                        "appeared {}", R"(portState {"from":"MASTER","to":"SLAVE"})",
-                        R"(grandmaster {"from":"AA","to":"BB"})", "vanished {}"}));
+    return seen;
+}
+
+// Waits, at most 30 s, until the events of `item` number `count`.
+bool awaitEvents(ServiceState& state, const std::string& item, std::size_t count) {
+    for (int i = 0; i < 3000 && eventsOf(state, item).size() < count; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    return eventsOf(state, item).size() >= count;
+}
+
+TEST(ServePoller, NotesChangesKeepsHistoryAndSeesAClockStopAndComeBack) {
+    FakeClocks clocks;
+    clocks.change(kA, [](auto& port) { port.values = answer(6, "AA"); });
+    ServiceState state;
+    Poller poller(clocks, state, kFast);
+    poller.start();
+    ASSERT_TRUE(clocks.await([](auto& ports) { return ports[kA].reads >= 2; }));
+    clocks.change(kA, [](auto& port) { port.values = answer(9, "BB"); });
+    ASSERT_TRUE(awaitEvents(state, kA, 3));
+    clocks.change(kA, [](auto& port) { port.silent = true; });
+    ASSERT_TRUE(awaitEvents(state, kA, 4));
+    clocks.change(kA, [](auto& port) { port.silent = false; });  // back: read again
+    ASSERT_TRUE(awaitEvents(state, kA, 5));
+    poller.stop();
+    const WriteOutcome late = poller.write(kA, {});  // not sent once stopped, and says why
+    EXPECT_EQ(late.result, WriteOutcome::Result::refused);
+    EXPECT_EQ(late.refusal.words(), "the service is stopping");
+    EXPECT_EQ(eventsOf(state, kA),
+              (std::vector<std::string>{
+                  "appeared {}", R"(portState {"from":"MASTER","to":"SLAVE"})",
+                  R"(grandmaster {"from":"AA","to":"BB"})", "vanished {}", "appeared {}"}));
     const auto snapshot = state.snapshot();
-    ASSERT_EQ(snapshot->clocks.size(), 1u);
-    EXPECT_FALSE(snapshot->clocks[0].present);
+    ASSERT_EQ(snapshot->clocks.size(), 2u);
+    EXPECT_TRUE(snapshot->clocks[0].present);
     const auto samples = snapshot->clocks[0].history->samples();
-    ASSERT_EQ(samples.size(), 3u);
-    EXPECT_EQ(samples[1].portState, 9);
-    EXPECT_EQ(samples[2].offsetFromMaster, std::nullopt);
-    EXPECT_EQ(state.counters().failures()[1], 1u);  // no_answer
+    ASSERT_GE(samples.size(), 4u);
+    EXPECT_EQ(samples.front().portState, 6);
+    EXPECT_GE(state.counters().failures()[1], 1u);  // no_answer
+    EXPECT_TRUE(snapshot->roundSeconds);
+}
+
+// A clock whose read or write does not end holds up neither the reads of the other clock
+// nor, once it ends, its own later reads.
+TEST(ServePoller, AClockThatDoesNotAnswerDelaysNoOther) {
+    for (const bool writing : {false, true}) {
+        SCOPED_TRACE(writing ? "a write waits" : "a read waits");
+        FakeClocks clocks;
+        clocks.change(kA, [&](auto& port) { (writing ? port.holdWrites : port.holdReads) = true; });
+        ServiceState state;
+        Poller poller(clocks, state, kFast);
+        poller.start();
+        std::thread writer;
+        if (writing) {
+            ASSERT_TRUE(clocks.await([](auto& ports) { return ports[kA].reads >= 1; }));
+            writer = std::thread([&] { poller.write(kA, {}); });
+            ASSERT_TRUE(clocks.await([](auto& ports) { return ports[kA].writes == 1; }));
+        }
+        const std::size_t before = clocks.reads(kB);
+        EXPECT_TRUE(clocks.await([&](auto& ports) { return ports[kB].reads >= before + 5; }));
+        const std::size_t held = clocks.reads(kA);
+        clocks.change(kA, [](auto& port) { port.holdReads = port.holdWrites = false; });
+        EXPECT_TRUE(clocks.await([&](auto& ports) { return ports[kA].reads >= held + 2; }));
+        if (writer.joinable()) {
+            writer.join();
+        }
+        poller.stop();
+    }
+}
+
+// stop refuses the write queued behind the one under way at once, and waits for that one.
+TEST(ServePoller, AWriteUnderWayAtStopIsFinishedAndAQueuedOneRefused) {
+    FakeClocks clocks;
+    clocks.change(kB, [](auto& port) { port.holdWrites = true; });
+    ServiceState state;
+    Poller poller(clocks, state, kFast);
+    poller.start();
+    ASSERT_TRUE(clocks.await([](auto& ports) { return ports[kB].reads >= 1; }));
+    WriteOutcome first, second;
+    std::thread firstWrite([&] { first = poller.write(kB, {}); });
+    ASSERT_TRUE(clocks.await([](auto& ports) { return ports[kB].writes == 1; }));
+    std::thread secondWrite([&] { second = poller.write(kB, {}); });
+    std::atomic<bool> stopped{false};
+    std::thread stopping([&] {
+        poller.stop();
+        stopped = true;
+    });
+    secondWrite.join();
+    EXPECT_EQ(second.refusal.words(), "the service is stopping");
+    EXPECT_FALSE(stopped.load());  // the first write still holds it
+    clocks.change(kB, [](auto& port) { port.holdWrites = false; });
+    firstWrite.join();
+    stopping.join();
+    EXPECT_EQ(first.result, WriteOutcome::Result::written);
+    EXPECT_TRUE(clocks.await([](auto& ports) { return ports[kB].writes == 1; }));  // not sent
+}
+
+// A write that got no answer is told by the clock's next answered read.
+TEST(ServePoller, AnUnknownWriteIsReadBackOnceTheClockAnswers) {
+    FakeClocks clocks;
+    clocks.change(kA, [](auto& port) {
+        port.values = {{kxQvPriority1, 77u}};
+        port.outcome.result = WriteOutcome::Result::unknown;
+        port.outcome.unknown = {"priority1", "priority2"};
+        port.outcome.refusal.kind = kxQvFailureKind::noAnswer;
+    });
+    ServiceState state;
+    Poller poller(clocks, state, kFast);
+    poller.start();
+    ASSERT_TRUE(clocks.await([](auto& ports) { return ports[kA].reads >= 1; }));
+    const WriteOutcome outcome = poller.write(kA, {{findTag("priority1"), 77u}});
+    EXPECT_EQ(outcome.result, WriteOutcome::Result::unknown);
+    ASSERT_TRUE(awaitEvents(state, kA, 3));
+    poller.stop();
+    std::uint64_t last = 0;
+    const Event readBack = state.events().after(0, last).back();
+    EXPECT_EQ(readBack.kind, "readBack");
+    EXPECT_EQ(readBack.message,
+              kA + ": after the unanswered write, priority1 reads 77, priority2 was not read");
+    EXPECT_EQ(readBack.detail.dump(), R"({"priority1":77,"priority2":null})");
+}
+
+// A clock not read successfully for three intervals is shown as absent, whatever the last
+// snapshot said: so a poller that stopped shows too.
+TEST(ServePoller, AClockUnreadForThreeIntervalsIsNoLongerPresent) {
+    FakeClocks clocks;
+    clocks.change(kA, [](auto& port) { port.values = answer(6, "AA"); });
+    ServiceState state;
+    Poller poller(clocks, state, {1s, 3600s, 2, 3});
+    poller.start();
+    ASSERT_TRUE(awaitEvents(state, kA, 1));
+    ASSERT_TRUE(clocks.await([](auto& ports) { return ports[kA].reads >= 1; }));
+    poller.stop();
+    const ClockStatus clock = *state.snapshot()->find(kA);
+    ASSERT_TRUE(clock.lastReadSuccess);
+    const std::string labels =
+        R"({item=")" + kA + R"(",clock_identity="02-11-22-FF-FE-33-44-55",domain=""})";
+    for (const auto& [after, present] : {std::pair{3s, true}, std::pair{4s, false}}) {
+        const WallTime now = *clock.lastReadSuccess + after;
+        EXPECT_EQ(clockJson(clock, false, now)["present"], present);
+        const std::string metrics = metricsText(*state.snapshot(), state.counters(), now);
+        EXPECT_NE(metrics.find("ptp_last_read_success" + labels + (present ? " 1" : " 0")),
+                  std::string::npos);
+        EXPECT_EQ(metrics.find("ptp_port_state" + labels) != std::string::npos, present);
+        EXPECT_NE(metrics.find("ptp_last_read_timestamp_seconds" + labels), std::string::npos);
+        EXPECT_NE(metrics.find("corbel_read_duration_seconds_bucket{le=\"+Inf\"} "),
+                  std::string::npos);
+    }
+}
+
+TEST(ServePollSchedule, KeepsTheBeatOfAnAnsweringClockAndBacksOffFromASilentOne) {
+    using Clock = PollSchedule::Clock;
+    const Clock::time_point t0{};
+    const struct {
+        Clock::duration due, now;
+        Clock::duration next;
+    } answered[] = {
+        {1000ms, 400ms, 1000ms},   // not yet due: unchanged
+        {1000ms, 1000ms, 2000ms},  // read on time: the next beat
+        {1000ms, 1300ms, 2000ms},  // a slow read keeps the beat
+        {1000ms, 3500ms, 4000ms},  // beats missed are skipped
+    };
+    for (const auto& test : answered) {
+        EXPECT_EQ(PollSchedule::afterAnswer(t0 + test.due, t0 + test.now, 1s), t0 + test.next);
+    }
+    EXPECT_EQ(PollSchedule::afterSilence(t0, 1, 2s), t0 + 2s);
+    EXPECT_EQ(PollSchedule::afterSilence(t0, 2, 2s), t0 + 3500ms);
+    EXPECT_EQ(PollSchedule::afterSilence(t0, 9, 2s), t0 + 3500ms);
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "tests/corbel/serve/ChildProcess.h"
@@ -146,6 +151,126 @@ TEST(ServeOnRealClocks, ShowsTheClocksWritesWithTheTokenOnlyAndFeedsPrometheus) 
         std::string::npos);
 
     EXPECT_EQ(serve.stop(), 0);  // SIGTERM ends it cleanly
+    std::filesystem::remove_all(folder);
+}
+
+// The clocks of /api/v1/clocks by item.
+std::map<std::string, json> clocksByItem(httplib::Client& api) {
+    const auto answer = api.Get("/api/v1/clocks");
+    std::map<std::string, json> clocks;
+    const json list = answer && answer->status == 200 ? json::parse(answer->body) : json();
+    if (list.contains("clocks")) {
+        for (const json& clock : list["clocks"]) {
+            clocks[clock["item"]] = clock;
+        }
+    }
+    return clocks;
+}
+
+// Polls the clocks until `done` holds for them, for at most `limit`.
+bool awaitClocks(httplib::Client& api,
+                 const std::function<bool(std::map<std::string, json>&)>& done,
+                 std::chrono::seconds limit) {
+    for (auto until = std::chrono::steady_clock::now() + limit;
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(200ms)) {
+        auto clocks = clocksByItem(api);
+        if (done(clocks)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Two of four clocks frozen (SIGSTOP): the other two are read on, a write to a frozen one
+// is unknown (504) and holds up no read, and both are present again soon after SIGCONT,
+// the written one with a readBack event of what it applied.
+TEST(ServeOnRealClocks, FrozenClocksHoldUpNoOtherAndAreSeenAgainWhenTheyGoOn) {
+    QV_REQUIRE_TEST_NETWORK("ptp4l", "ptpd");
+    TestNetwork network(
+        {"ptp4l:domain=0:mac=02:11:22:33:44:55", "ptp4l:domain=1:mac=02:11:22:33:44:66",
+         "ptpd:domain=2:prio1=90:mac=02:11:22:33:44:77", "ptp4l:domain=3:mac=02:11:22:33:44:88"});
+    ASSERT_TRUE(network.isUp()) << network.failure();
+    ASSERT_EQ(network.processIds().size(), 4u);
+    const std::filesystem::path folder = "/tmp/qv-serve-" + network.prefix();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "token") << kToken << "\n";
+    qvtest::ChildProcess serve(
+        {"ip", "netns", "exec", network.clientNamespace(), QV_CORBEL_PROGRAM, "--wait", "300",
+         "serve", "--token-file", (folder / "token").string()},
+        folder / "serve.log");
+    qvtest::NetworkNamespaceEntry inClientNamespace(network.clientNamespace());
+    ASSERT_TRUE(inClientNamespace.entered()) << inClientNamespace.failure();
+    httplib::Client api("127.0.0.1", 8588);
+    const std::string frozen = "02-11-22-FF-FE-33-44-66:1";
+    const std::vector<std::string> awake = {kPtp4l, "02-11-22-FF-FE-33-44-88:1"};
+    ASSERT_TRUE(awaitClocks(
+        api,
+        [](auto& clocks) {
+            return clocks.size() == 4 && std::ranges::all_of(clocks, [](const auto& clock) {
+                       return clock.second["present"] == true;
+                   });
+        },
+        60s))
+        << [&] {
+               std::string said;
+               for (auto& [item, clock] : clocksByItem(api)) {
+                   said +=
+                       item + " " + clock["present"].dump() + " " + clock["lastRead"].dump() + "\n";
+               }
+               return said;
+           }();
+    for (const int pid : {network.processIds()[1], network.processIds()[2]}) {
+        ::kill(pid, SIGSTOP);
+    }
+    EXPECT_TRUE(awaitClocks(
+        api, [&](auto& clocks) { return !clocks[frozen]["present"] && !clocks[kPtpd]["present"]; },
+        30s));
+
+    // A write to a frozen clock: no answer, so unknown; the awake clocks are read meanwhile.
+    int status = 0;
+    std::string body;
+    std::thread writer([&] {
+        httplib::Client client("127.0.0.1", 8588);
+        client.set_read_timeout(60s);
+        const auto written = client.Post(
+            "/api/v1/clocks/" + kPtpd + "/settings", {{"Authorization", "Bearer " + kToken}},
+            R"({"priority1": 77, "priority2": 66})", "application/json");
+        status = written ? written->status : 0;
+        body = written ? written->body : "";
+    });
+    std::map<std::string, std::set<std::string>> reads;  // the last-read times seen
+    EXPECT_TRUE(awaitClocks(
+        api,
+        [&](auto& clocks) {
+            for (const std::string& item : awake) {
+                reads[item].insert(clocks[item]["lastRead"].dump());
+            }
+            return reads[awake[0]].size() >= 4 && reads[awake[1]].size() >= 4;
+        },
+        60s));
+    writer.join();
+    EXPECT_EQ(status, 504) << body;
+    EXPECT_EQ(json::parse(body, nullptr, false)["error"], "unknown");
+
+    for (const int pid : {network.processIds()[1], network.processIds()[2]}) {
+        ::kill(pid, SIGCONT);
+    }
+    EXPECT_TRUE(awaitClocks(
+        api, [&](auto& clocks) { return clocks[frozen]["present"] && clocks[kPtpd]["present"]; },
+        30s));
+    const json events = awaitJson(
+        [&] { return api.Get("/api/v1/events?since=0"); },
+        [](const json& answer) {
+            return std::ranges::any_of(
+                answer["events"], [](const json& event) { return event["kind"] == "readBack"; });
+        },
+        30s)["events"];
+    const auto readBack =
+        std::ranges::find_if(events, [](const json& event) { return event["kind"] == "readBack"; });
+    ASSERT_NE(readBack, events.end()) << events;
+    EXPECT_EQ((*readBack)["item"], kPtpd);
+    EXPECT_EQ((*readBack)["detail"]["priority1"], 77) << *readBack;
+    EXPECT_EQ(serve.stop(), 0);
     std::filesystem::remove_all(folder);
 }
 

@@ -43,7 +43,8 @@ struct NameCollector final : IkxSysItemCollector {
 };
 
 // An initialised expert whose node talks, in memory, to one simulated clock with two ports,
-// 02-11-22-FF-FE-33-44-55, after one discovery. Discovery waits 30 ms.
+// 02-11-22-FF-FE-33-44-55, after one discovery. Discovery waits 30 ms; the answers are
+// stored before it starts waiting.
 class ExpertFixture : public ::testing::Test {
   protected:
     static constexpr const OLECHAR* kPort1 = OLESTR("02-11-22-FF-FE-33-44-55:1");
@@ -62,6 +63,8 @@ class ExpertFixture : public ::testing::Test {
         std::filesystem::remove_all(lockFolder_, ignored);
     }
     ExpertFixture() : clock(identity(0x55), 2) {
+        // The discovery's 30 ms must not race the receive thread on a loaded machine.
+        network.deliverBeforeSendReturns();
         network.attach(clock);
         expert = newExpert(network);
         CQVComPtr<IkxSysEnumStringList> names;

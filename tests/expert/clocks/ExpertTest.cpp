@@ -100,6 +100,9 @@ TEST_F(ExpertFixture, MisuseIsRefusedAndAFailureSaysWhy) {
     EXPECT_EQ(expert->GetItemProperties(kPort1, 2, nullptr, nullptr, bag.Receive()), E_POINTER);
     CQVComPtr<IkxSysEnumPropertyTag> accepted;
     EXPECT_EQ(expert->ValidateChanges(kPort1, nullptr, accepted.Receive(), nullptr), E_POINTER);
+    ULONG applied = 9;
+    EXPECT_EQ(expert->ApplyChanges(kPort1, nullptr, &applied), E_POINTER);
+    EXPECT_EQ(newRequests(), tIds());
 
     clock.setFault(SimulatedClock::Fault::errorStatus);
     EXPECT_EQ(read({kxQvPriority1}, bag), E_FAIL);
@@ -116,6 +119,30 @@ TEST_F(ExpertFixture, MisuseIsRefusedAndAFailureSaysWhy) {
     EXPECT_EQ(expert->GetItemNames(names.Receive()), S_FALSE);
     EXPECT_EQ(lastFailure().rfind("discovery: sendto failed: ", 0), 0U) << lastFailure();
     EXPECT_EQ(lastCause(), (tCause{kxQvFailureKind::network, 0, 0}));
+}
+
+// Through the public header, as a host sets it: the time-out of every exchange from then on.
+TEST_F(ExpertFixture, TheHostChoosesTheExchangeTimeOut) {
+    CQVComPtr<IkxQvExchangeTimeout> timeout;
+    ASSERT_EQ(expert->QueryInterface(IID_IkxQvExchangeTimeout,
+                                     reinterpret_cast<void**>(timeout.Receive())),
+              S_OK);
+    ULONG milliseconds = 0;
+    EXPECT_EQ(timeout->GetExchangeTimeout(&milliseconds), S_OK);
+    EXPECT_EQ(milliseconds, kxQvDefaultExchangeTimeoutMs);
+    for (const ULONG wrong : {ULONG{0}, ULONG{65536}}) {
+        EXPECT_EQ(timeout->SetExchangeTimeout(wrong), E_INVALIDARG);
+    }
+    EXPECT_EQ(timeout->GetExchangeTimeout(nullptr), E_POINTER);
+    ASSERT_EQ(timeout->SetExchangeTimeout(20), S_OK);
+    EXPECT_EQ(timeout->GetExchangeTimeout(&milliseconds), S_OK);
+    EXPECT_EQ(milliseconds, 20U);
+    // The clock known since the fixture's discovery waits the new time-out.
+    clock.setFault(SimulatedClock::Fault::silent);
+    CQVComPtr<IkxSysPropertyBag> bag;
+    EXPECT_EQ(read({kxQvPriority1}, bag), E_FAIL);
+    EXPECT_EQ(std::get<0>(lastCause()), kxQvFailureKind::noAnswer);
+    EXPECT_NE(lastFailure().find("no answer within 20 ms"), std::string::npos) << lastFailure();
 }
 
 std::size_t tagCount(IkxSysPropertyBag& bag) {

@@ -54,6 +54,7 @@ void SimulatedNetwork::send(tProtocolDataUnit& unit, tStatus& status, tIndex via
                 push({std::move(answer.octets), on}, sentAt + answer.delay);
             }
         }
+        awaitDelivery(sentAt);
     } catch (const std::bad_alloc&) {
         status.set(kStatusNoMemory, "simnet", "SimulatedNetwork", __LINE__);
     }
@@ -109,8 +110,21 @@ void SimulatedNetwork::push(tArrival arrival, tClock::time_point due) {
     changed_.notify_all();
 }
 
+void SimulatedNetwork::awaitDelivery(tClock::time_point sentAt) {
+    std::unique_lock<std::mutex> guard(lock_);
+    if (!deliverFirst_) {
+        return;
+    }
+    changed_.wait_for(guard, std::chrono::seconds(10), [&] {
+        const bool nothingDue = arrivals_.empty() || arrivals_.begin()->first > sentAt;
+        return !open_.load() || abortRequested_.load() || (nothingDue && receives_ > handedOut_);
+    });
+}
+
 bool SimulatedNetwork::pop(tArrival& arrival) {
     std::unique_lock<std::mutex> guard(lock_);
+    ++receives_;  // the datagram taken before, if any, has been dealt with
+    changed_.notify_all();
     while (!abortRequested_.load() && open_.load()) {
         if (arrivals_.empty()) {
             changed_.wait(guard);
@@ -119,6 +133,7 @@ bool SimulatedNetwork::pop(tArrival& arrival) {
         } else {
             arrival = std::move(arrivals_.begin()->second);
             arrivals_.erase(arrivals_.begin());
+            ++handedOut_;
             return true;
         }
     }

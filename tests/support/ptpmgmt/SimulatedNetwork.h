@@ -67,6 +67,15 @@ class SimulatedNetwork final : public nQVPTP000::iPTPPortMessaging {
     void failSends(std::size_t successes = 0, std::size_t count = 1);
     void failNextSend() { failSends(0, 1); }
 
+    // From now on a send returns only once the receiving thread has taken every answer due
+    // by then and come back for the next datagram, so that the answers are stored by the
+    // time the sender waits: a test whose client waits a fixed time (a discovery) then
+    // finds them however loaded the machine is. Tests of the receive loop itself leave it off.
+    void deliverBeforeSendReturns() {
+        std::lock_guard<std::mutex> guard(lock_);
+        deliverFirst_ = true;
+    }
+
     // Every datagram sent successfully, in order.
     std::vector<std::vector<std::uint8_t>> sentDatagrams() const;
     std::size_t sentCount() const { return sentDatagrams().size(); }
@@ -82,6 +91,9 @@ class SimulatedNetwork final : public nQVPTP000::iPTPPortMessaging {
     void send(nQVPTP000::tProtocolDataUnit& unit, tStatus& status,
               tIndex via = nQVPTP000::kEveryInterface);
     void push(tArrival arrival, tClock::time_point due);
+    // With deliverFirst_: waits until nothing due by `sentAt` waits for the receiver and the
+    // receiver is back for more (bounded, for a client that has no receiving thread).
+    void awaitDelivery(tClock::time_point sentAt);
     // Waits until the earliest datagram is due and takes it; false once closed or aborted.
     bool pop(tArrival& arrival);
     void wake();
@@ -95,6 +107,8 @@ class SimulatedNetwork final : public nQVPTP000::iPTPPortMessaging {
     std::size_t sendsBeforeFailure_ = 0, failingSends_ = 0;  // guarded by lock_
     // Answers by due time, in arrival order among equal times; guarded by lock_.
     std::multimap<tClock::time_point, tArrival> arrivals_;
+    bool deliverFirst_ = false;                   // guarded by lock_
+    std::uint64_t receives_ = 0, handedOut_ = 0;  // calls of receive, datagrams taken; lock_
     std::atomic<bool> open_{false}, abortRequested_{false};
     tIndex lastInterface_ = nQVPTP000::kEveryInterface;  // the receiving thread's only
 };

@@ -1,0 +1,140 @@
+#include "corbel/serve/ClockTracker.h"
+
+#include <algorithm>
+
+#include "corbel/TagCatalog.h"
+#include "corbel/ValueJson.h"
+#include "corbel/ValueWords.h"
+
+namespace corbel {
+
+namespace {
+
+template <typename T>
+std::optional<T> valueOf(const ClockStatus& clock, kxSysAttributeTagID tag) {
+    const T* value = clock.value<T>(tag);
+    return value != nullptr ? std::optional<T>(*value) : std::nullopt;
+}
+
+Event event(const std::string& item, const char* kind, std::string message,
+            nlohmann::ordered_json detail, WallTime now) {
+    return {0, now, item, kind, std::move(message), std::move(detail)};
+}
+
+}  // namespace
+
+ClockTracker::ClockTracker(std::string item, WallTime found, std::chrono::milliseconds staleAfter)
+    : staleAfter_(staleAfter) {
+    status_.item = std::move(item);
+    status_.clockIdentity = status_.item.substr(0, status_.item.find(':'));
+    status_.lastSeen = found;
+    status_.history = std::make_shared<History>();
+    status_.freshUntil = found + staleAfter;
+}
+
+std::vector<Event> ClockTracker::take(ClockReading reading, WallTime now) {
+    // What the events compare, not the whole status: a copy of every value for each read
+    // showed in the profile.
+    const Noted before{status_.present, valueOf<std::int32_t>(status_, kxQvPortState),
+                       valueOf<std::string>(status_, kxQvGrandmasterIdentity)};
+    merge(reading, now);
+    std::vector<Event> events;
+    noteChanges(before, now, events);
+    if (reading.answered) {
+        noteReadBack(now, events);
+    }
+    HistorySample sample;
+    sample.unixMilliseconds = unixMilliseconds(now);
+    if (reading.answered) {
+        sample.offsetFromMaster = valueOf<double>(status_, kxQvOffsetFromMaster);
+        sample.meanPathDelay = valueOf<double>(status_, kxQvMeanPathDelay);
+        sample.portState = valueOf<std::int32_t>(status_, kxQvPortState);
+    }
+    status_.history->append(sample);
+    return events;
+}
+
+void ClockTracker::awaitReadBack(const std::vector<std::string>& settings) {
+    for (const std::string& name : settings) {
+        if (std::ranges::find(unknownSettings_, name) == unknownSettings_.end()) {
+            unknownSettings_.push_back(name);
+        }
+    }
+}
+
+// A group read now replaces what was known of it: its values, or why it was not read.
+void ClockTracker::merge(ClockReading& reading, WallTime now) {
+    status_.lastRead = now;
+    status_.lastReadOk = reading.answered &&
+                         std::ranges::all_of(reading.failedExchanges, &FailureCause::notSupported);
+    if (status_.lastReadOk) {
+        status_.lastReadSuccess = now;
+        status_.freshUntil = now + staleAfter_;
+    }
+    if (!reading.answered) {
+        status_.present = false;
+        return;
+    }
+    baseRead_ = true;
+    status_.present = true;
+    status_.lastSeen = now;
+    for (auto& [tag, value] : reading.values) {
+        status_.unread.erase(tag);
+        status_.values.insert_or_assign(tag, std::move(value));
+    }
+    for (auto& [tag, failure] : reading.unread) {
+        status_.values.erase(tag);
+        status_.unread.insert_or_assign(tag, std::move(failure));
+    }
+    for (const std::size_t group : reading.unsupportedGroups) {
+        unsupported_.push_back(group);
+    }
+}
+
+void ClockTracker::noteChanges(const Noted& before, WallTime now,
+                               std::vector<Event>& events) const {
+    const std::string& item = status_.item;
+    if (before.present != status_.present) {
+        events.push_back(event(item, status_.present ? "appeared" : "vanished",
+                               item + (status_.present ? " answers again" : " stopped answering"),
+                               nlohmann::ordered_json::object(), now));
+    }
+    const auto& stateBefore = before.portState;
+    const auto stateAfter = valueOf<std::int32_t>(status_, kxQvPortState);
+    if (stateBefore && stateAfter && *stateBefore != *stateAfter) {
+        const std::string from = wordsOf(kxQvPortState, *stateBefore).word;
+        const std::string to = wordsOf(kxQvPortState, *stateAfter).word;
+        events.push_back(event(item, "portState", item + ": port state " + from + " -> " + to,
+                               {{"from", from}, {"to", to}}, now));
+    }
+    const auto& masterBefore = before.grandmaster;
+    const auto masterAfter = valueOf<std::string>(status_, kxQvGrandmasterIdentity);
+    if (masterBefore && masterAfter && *masterBefore != *masterAfter) {
+        events.push_back(event(item, "grandmaster",
+                               item + ": grandmaster " + *masterBefore + " -> " + *masterAfter,
+                               {{"from", *masterBefore}, {"to", *masterAfter}}, now));
+    }
+}
+
+// What the settings of an unanswered write read now: the clock applied them or not.
+void ClockTracker::noteReadBack(WallTime now, std::vector<Event>& events) {
+    if (unknownSettings_.empty()) {
+        return;
+    }
+    std::string said;
+    nlohmann::ordered_json detail = nlohmann::ordered_json::object();
+    for (const std::string& name : unknownSettings_) {
+        const TagInfo* info = findTag(name);
+        const auto value = info != nullptr ? status_.values.find(info->tag) : status_.values.end();
+        const bool read = value != status_.values.end();
+        said += (said.empty() ? "" : ", ") + name +
+                (read ? " reads " + valueText(info->tag, value->second) : " was not read");
+        detail[name] = read ? valueJson(value->second) : nlohmann::ordered_json(nullptr);
+    }
+    unknownSettings_.clear();
+    events.push_back(event(status_.item, "readBack",
+                           status_.item + ": after the unanswered write, " + said,
+                           std::move(detail), now));
+}
+
+}  // namespace corbel
