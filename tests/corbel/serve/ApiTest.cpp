@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "corbel/serve/MetricsText.h"
 #include "corbel/serve/ServeCommand.h"
 #include "tests/corbel/serve/FakeService.h"
 
@@ -332,4 +333,21 @@ TEST(ServeStart, WarnsOfAShortTokenAndATokenFileThatEveryoneMayRead) {
         EXPECT_EQ(token->warnings().size(), test.warnings) << test.token;
     }
     std::remove(file.c_str());
+}
+
+// A label value with a quote, a backslash and a line break stays one label of one line
+// (the text format's escapes \", \\ and \n).
+TEST(ServeMetrics, EscapesLabelValues) {
+    corbel::Snapshot snapshot;
+    corbel::ClockStatus clock;
+    clock.item = "a\"b\\c\nd";
+    clock.clockIdentity = "e";
+    clock.lastRead = std::chrono::system_clock::now();
+    clock.values[kxQvPriority1] = std::uint32_t{7};
+    snapshot.clocks.push_back(clock);
+    const std::string text = corbel::metricsText(snapshot, corbel::ServiceCounters());
+    EXPECT_NE(text.find(R"(ptp_priority1{item="a\"b\\c\nd",clock_identity="e",)"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("c\nd"), std::string::npos);  // no raw line break inside a label
 }

@@ -155,8 +155,8 @@ TEST(ServeOnRealClocks, ShowsTheClocksWritesWithTheTokenOnlyAndFeedsPrometheus) 
 }
 
 // The clocks of /api/v1/clocks by item.
-std::map<std::string, json> clocksByItem(httplib::Client& api) {
-    const auto answer = api.Get("/api/v1/clocks");
+std::map<std::string, json> clocksByItem(qvtest::HttpClient& api) {
+    const auto answer = api.get("/api/v1/clocks");
     std::map<std::string, json> clocks;
     const json list = answer && answer->status == 200 ? json::parse(answer->body) : json();
     if (list.contains("clocks")) {
@@ -168,7 +168,7 @@ std::map<std::string, json> clocksByItem(httplib::Client& api) {
 }
 
 // Polls the clocks until `done` holds for them, for at most `limit`.
-bool awaitClocks(httplib::Client& api,
+bool awaitClocks(qvtest::HttpClient& api,
                  const std::function<bool(std::map<std::string, json>&)>& done,
                  std::chrono::seconds limit) {
     for (auto until = std::chrono::steady_clock::now() + limit;
@@ -200,7 +200,7 @@ TEST(ServeOnRealClocks, FrozenClocksHoldUpNoOtherAndAreSeenAgainWhenTheyGoOn) {
         folder / "serve.log");
     qvtest::NetworkNamespaceEntry inClientNamespace(network.clientNamespace());
     ASSERT_TRUE(inClientNamespace.entered()) << inClientNamespace.failure();
-    httplib::Client api("127.0.0.1", 8588);
+    qvtest::HttpClient api("127.0.0.1", 8588);
     const std::string frozen = "02-11-22-FF-FE-33-44-66:1";
     const std::vector<std::string> awake = {kPtp4l, "02-11-22-FF-FE-33-44-88:1"};
     ASSERT_TRUE(awaitClocks(
@@ -230,11 +230,10 @@ TEST(ServeOnRealClocks, FrozenClocksHoldUpNoOtherAndAreSeenAgainWhenTheyGoOn) {
     int status = 0;
     std::string body;
     std::thread writer([&] {
-        httplib::Client client("127.0.0.1", 8588);
-        client.set_read_timeout(60s);
-        const auto written = client.Post(
-            "/api/v1/clocks/" + kPtpd + "/settings", {{"Authorization", "Bearer " + kToken}},
-            R"({"priority1": 77, "priority2": 66})", "application/json");
+        qvtest::HttpClient client("127.0.0.1", 8588, 60s);
+        const auto written = client.post("/api/v1/clocks/" + kPtpd + "/settings",
+                                         R"({"priority1": 77, "priority2": 66})",
+                                         {{"Authorization", "Bearer " + kToken}});
         status = written ? written->status : 0;
         body = written ? written->body : "";
     });
@@ -259,7 +258,7 @@ TEST(ServeOnRealClocks, FrozenClocksHoldUpNoOtherAndAreSeenAgainWhenTheyGoOn) {
         api, [&](auto& clocks) { return clocks[frozen]["present"] && clocks[kPtpd]["present"]; },
         30s));
     const json events = awaitJson(
-        [&] { return api.Get("/api/v1/events?since=0"); },
+        [&] { return api.get("/api/v1/events?since=0"); },
         [](const json& answer) {
             return std::ranges::any_of(
                 answer["events"], [](const json& event) { return event["kind"] == "readBack"; });
