@@ -177,7 +177,6 @@ CheckResult ClockChecks::portState(ClockMemory& memory) const {
     }
     const bool same = before_ != nullptr && before_->portState == state;
     memory.stateSince = same ? before_->stateSince : now_;
-    memory.stateSinceKnown = same ? before_->stateSinceKnown : before_ != nullptr;
     const std::string word = valueText(kxQvPortState, static_cast<std::int32_t>(*state));
     CheckResult made = result("port-state");
     made.value = word;
@@ -197,7 +196,7 @@ CheckResult ClockChecks::portState(ClockMemory& memory) const {
     made.bound = Bound::above;
     made.unit = "s";
     made.warning = bound;
-    if (!memory.stateSinceKnown) {
+    if (before_ == nullptr) {
         made.message +=
             "; one read cannot tell for how long (a warning after " + secondsText(bound) + ")";
         return made;

@@ -48,8 +48,7 @@ struct ClockMemory {
         std::chrono::steady_clock::time_point grew;
     };
     std::optional<std::uint32_t> portState;
-    std::chrono::steady_clock::time_point stateSince;
-    bool stateSinceKnown = false;  // false: the first read saw the state, for how long unknown
+    std::chrono::steady_clock::time_point stateSince;  // at the latest: the first read of it
     std::optional<Counter> sync, announce;
 };
 
