@@ -29,8 +29,8 @@ CommandResult checkUntil(const TestNetwork& network, const std::string& argument
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     CommandResult result;
     do {
-        result = network.runInClient(std::string(QV_CORBEL_PROGRAM) + " --wait 300 check " +
-                                     arguments + " 2>/dev/null");
+        result = network.runInClient(std::string(QV_CORBEL_PROGRAM) + " check " + arguments +
+                                     " 2>/dev/null");
         if (done(result)) {
             break;
         }
@@ -56,8 +56,8 @@ TEST(CorbelCheck, OkWhileTheSlaveFollowsCriticalWhenTheGrandmasterStops) {
               std::string::npos)
         << healthy.output;
 
-    const auto named = network.runInClient(std::string(QV_CORBEL_PROGRAM) +
-                                           " --wait 300 check --json " + kSlave + " 2>/dev/null");
+    const auto named = network.runInClient(std::string(QV_CORBEL_PROGRAM) + " check --json " +
+                                           kSlave + " 2>/dev/null");
     const auto document = nlohmann::json::parse(named.output);
     EXPECT_EQ(document["status"], "ok") << named.output;
     EXPECT_EQ(document["domains"], 0);  // one clock named: its own checks only
