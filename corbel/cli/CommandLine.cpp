@@ -141,7 +141,8 @@ const char* const kCheckFooter =
 one grandmaster that every clock follows, its clock class, parent links, UTC offset and leap
 flags. Prints a monitoring plugin's status line with performance data, then a line per
 check that is not ok (every check with --verbose, which leaves the expert's trace off here).
-TIME is a number and its unit: ns, us, ms or s. Exit codes follow the monitoring-plugin convention, not corbel's: 0 ok, 1 warning,
+TIME is a number and its unit: ns, us, ms or s.
+Exit codes follow the monitoring-plugin convention, not corbel's: 0 ok, 1 warning,
 2 critical, 3 unknown (also for bad usage and an expert that cannot be loaded).)";
 
 #ifdef QV_CORBEL_SERVE

@@ -84,16 +84,15 @@ CheckResult bounded(CheckResult made, const Quantity& quantity, double nanosecon
 // (yet): no count, no count before, or a port that follows none.
 std::optional<CheckResult> counter(CheckResult made, const CounterCheck& check,
                                    const std::optional<std::uint64_t>& count,
-                                   const std::optional<ClockMemory::Counter>* before,
+                                   const std::optional<ClockMemory::Counter>& before,
                                    std::optional<ClockMemory::Counter>& kept,
                                    std::optional<std::uint32_t> state,
                                    std::chrono::steady_clock::time_point now) {
     if (!count) {
         return std::nullopt;
     }
-    const bool known = before != nullptr && before->has_value();
-    kept = known && (*before)->value == *count ? **before : ClockMemory::Counter{*count, now};
-    if (!known || !followsMaster(state)) {
+    kept = before && before->value == *count ? *before : ClockMemory::Counter{*count, now};
+    if (!before || !followsMaster(state)) {
         return std::nullopt;  // judged from the next read on, on a port that follows a master
     }
     const double silent = secondsBetween(kept->grew, now);
@@ -262,20 +261,20 @@ void ClockChecks::linuxptp(ClockMemory& memory, std::vector<CheckResult>& result
     const double syncWindow = kSyncIntervalsWithout * std::ldexp(1.0, logSync ? *logSync : 0);
     const double announceWindow =
         (timeout ? *timeout : 3) * std::ldexp(1.0, logAnnounce ? *logAnnounce : 1);
-    const CounterCheck checks[] = {
-        {"sync-received", "Sync", Verdict::critical, syncWindow,
-         "(3 Sync intervals): the master stopped sending or the path drops them; look at the "
-         "master and the network between"},
-        {"announce-received", "Announce", Verdict::warning, announceWindow,
-         "(the announce receipt timeout): the port is about to lose its master; look at the "
-         "master and the network between"}};
-    const std::optional<std::uint64_t> counts[] = {status.syncReceived, status.announceReceived};
-    std::optional<ClockMemory::Counter> ClockMemory::*kept[] = {&ClockMemory::sync,
-                                                                &ClockMemory::announce};
-    for (std::size_t index = 0; index < 2; ++index) {
-        const auto* earlier = before_ != nullptr ? &(before_->*kept[index]) : nullptr;
-        if (auto judged = counter(result(""), checks[index], counts[index], earlier,
-                                  memory.*kept[index], memory.portState, now_)) {
+    const CounterCheck sync = {
+        "sync-received", "Sync", Verdict::critical, syncWindow,
+        "(3 Sync intervals): the master stopped sending or the path drops them; look at the "
+        "master and the network between"};
+    const CounterCheck announce = {
+        "announce-received", "Announce", Verdict::warning, announceWindow,
+        "(the announce receipt timeout): the port is about to lose its master; look at the "
+        "master and the network between"};
+    const ClockMemory earlier = before_ != nullptr ? *before_ : ClockMemory{};
+    for (auto judged : {counter(result(""), sync, status.syncReceived, earlier.sync, memory.sync,
+                                memory.portState, now_),
+                        counter(result(""), announce, status.announceReceived, earlier.announce,
+                                memory.announce, memory.portState, now_)}) {
+        if (judged) {
             results.push_back(*judged);
         }
     }
