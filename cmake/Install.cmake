@@ -1,8 +1,8 @@
 # `cmake --install` puts under the prefix what a host needs: the expert library, the public
-# header, the corbel program with its manual page and bash completion, a CMake package
-# (find_package(qv1588) gives the imported targets qv1588::qv1588, the library with the
-# header, and qv1588::host_api, the header alone for hosts that load the library with
-# dlopen) and a pkg-config file qv1588.pc. Each file belongs to one component, which the
+# header, the corbel program with its manual page, bash completion and Prometheus alerting
+# rules, a CMake package (find_package(qv1588) gives the imported targets qv1588::qv1588,
+# the library with the header, and qv1588::host_api, the header alone for hosts that load
+# the library with dlopen) and a pkg-config file qv1588.pc. Each file belongs to one component, which the
 # Debian packages follow (cmake/Packaging.cmake): library (libqv1588-1), development
 # (libqv1588-dev) and corbel.
 include(GNUInstallDirs)
@@ -39,6 +39,9 @@ install(FILES ${QV_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT 
 install(FILES ${PROJECT_SOURCE_DIR}/corbel/cli/corbel.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME corbel
         COMPONENT corbel)
+# Prometheus alerting rules for corbel serve's metrics, for an operator to load or copy.
+install(FILES ${PROJECT_SOURCE_DIR}/corbel/monitoring/corbel-alerts.yml
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/qv1588/prometheus COMPONENT corbel)
 # corbel serve as a systemd service; systemd finds units under <prefix>/lib/systemd/system
 # for the prefixes /usr and /usr/local. Debian 12's packages keep theirs in
 # /lib/systemd/system, which QV_SYSTEMD_UNIT_DIR gives for the packages.

@@ -157,6 +157,15 @@ struct CommandSpec {
     CLI::App* app;
 };
 
+const char* const kCheckFooter =
+    R"(Judges every clock that answers (or the ITEMs named) and, without ITEMs, every domain:
+one grandmaster that every clock follows, its clock class, parent links, UTC offset and leap
+flags. Prints a monitoring plugin's status line with performance data, then a line per
+check that is not ok (every check with --verbose, which leaves the expert's trace off here).
+TIME is a number and its unit: ns, us, ms or s.
+Exit codes follow the monitoring-plugin convention, not corbel's: 0 ok, 1 warning,
+2 critical, 3 unknown (also for bad usage and an expert that cannot be loaded).)";
+
 #ifdef QV_CORBEL_SERVE
 // corbel serve's own options.
 void serveOptions(CLI::App* serve, ServeOptions& options) {
@@ -224,16 +233,19 @@ std::vector<CommandSpec> addCommands(Parser& parser, Invocation& invocation) {
     set->footer(kSetFooter);
     auto* watch = add("watch", "port state, offset, delay and grandmaster, sampled");
     watch->footer(kWatchFooter);
-    for (CLI::App* command : {info, version, list, items, show, set, watch}) {
+    auto* check = add("check", "health verdicts of every clock and domain, as a monitoring plugin");
+    check->footer(kCheckFooter);
+    for (CLI::App* command : {info, version, list, items, show, set, watch, check}) {
         parser.expert(command);
     }
-    for (CLI::App* command : {info, version, list, items, tags, show, set, watch}) {
+    for (CLI::App* command : {info, version, list, items, tags, show, set, watch, check}) {
         parser.json(command);
     }
     parser.verbose(info);
-    for (CLI::App* command : {list, items, show, set, watch}) {
+    for (CLI::App* command : {list, items, show, set, watch, check}) {
         parser.network(command);
     }
+    addCheckOptions(*check, invocation.check);
     parser.all(show);
     parser.sampling(watch);
     show->add_option("ITEM", arguments,
@@ -247,10 +259,12 @@ std::vector<CommandSpec> addCommands(Parser& parser, Invocation& invocation) {
         ->required();
     watch->add_option("ITEM", arguments, "the item names to watch (default: every clock)")
         ->type_name("");
-    std::vector<CommandSpec> commands = {{Command::info, info}, {Command::version, version},
-                                         {Command::list, list}, {Command::items, items},
-                                         {Command::tags, tags}, {Command::show, show},
-                                         {Command::set, set},   {Command::watch, watch}};
+    check->add_option("ITEM", arguments, "the item names to check (default: every clock)")
+        ->type_name("");
+    std::vector<CommandSpec> commands = {
+        {Command::info, info},   {Command::version, version}, {Command::list, list},
+        {Command::items, items}, {Command::tags, tags},       {Command::show, show},
+        {Command::set, set},     {Command::watch, watch},     {Command::check, check}};
 #ifdef QV_CORBEL_SERVE
     auto* serve = add("serve", "the clocks as a live HTTP API, Prometheus metrics and a page");
     serve->footer(kServeFooter);
@@ -312,6 +326,11 @@ Invocation parseCommandLine(int argc, const char* const* argv) {
         return invocation;
     } catch (const CLI::ParseError& error) {
         const auto chosen = app.get_subcommands();
+        for (const CommandSpec& candidate : commands) {
+            if (!chosen.empty() && candidate.app == chosen.front()) {
+                invocation.command = candidate.command;
+            }
+        }
         invocation.finished = reportUsage(
             usageMessage(error),
             chosen.empty() ? "corbel --help" : "corbel " + chosen.front()->get_name() + " --help",

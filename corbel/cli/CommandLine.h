@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "corbel/ExitCode.h"
+#include "corbel/cli/CheckOptions.h"
 #include "corbel/serve/ServeOptions.h"
 
 namespace corbel {
 
-enum class Command { info, version, list, items, tags, show, set, watch, serve };
+enum class Command { info, version, list, items, tags, show, set, watch, check, serve };
 
 // Every option of a run; each command's parser offers only the ones that apply to it.
 struct Options {
@@ -32,9 +33,10 @@ struct Invocation {
     Command command = Command::info;
     Options options;
     std::vector<std::string> arguments;  // the command's words: items, tags, NAME=VALUE
+    CheckOptions check;                  // corbel check's own options
     ServeOptions serve;                  // corbel serve's own options
     // Set when the run is already over: help or the version was printed, or a usage error
-    // was reported (as JSON with --json).
+    // was reported (as JSON with --json). `command` is then the command it concerned.
     std::optional<ExitCode> finished;
 };
 

@@ -6,6 +6,7 @@
 
 #include "corbel/ExitCode.h"
 #include "corbel/cli/CommandLine.h"
+#include "corbel/health/Verdict.h"
 
 namespace corbel {
 
@@ -19,6 +20,9 @@ ExitCode runShow(const Options& options, const std::vector<std::string>& argumen
 ExitCode runSummary(const Options& options);  // show without an item
 ExitCode runSet(const Options& options, const std::vector<std::string>& arguments);
 ExitCode runWatch(const Options& options, const std::vector<std::string>& arguments);
+// Ends with the monitoring-plugin convention's code, which the verdict's number is.
+Verdict runCheck(const Options& options, const CheckOptions& check,
+                 const std::vector<std::string>& items);
 
 }  // namespace corbel
 

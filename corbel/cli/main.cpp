@@ -16,6 +16,13 @@ namespace {
 using corbel::Command;
 using corbel::ExitCode;
 
+// corbel check ends with the monitoring-plugin convention's codes: anything but success that
+// keeps it from judging, a usage error included, is "unknown" (3).
+int pluginCode(ExitCode code) {
+    return static_cast<int>(code == ExitCode::kSuccess ? corbel::Verdict::ok
+                                                       : corbel::Verdict::unknown);
+}
+
 ExitCode run(const corbel::Invocation& invocation) {
     const corbel::Options& options = invocation.options;
     const auto& arguments = invocation.arguments;
@@ -37,6 +44,8 @@ ExitCode run(const corbel::Invocation& invocation) {
             return corbel::runSet(options, arguments);
         case Command::watch:
             return corbel::runWatch(options, arguments);
+        case Command::check:  // never here: main runs it for its own codes
+            return ExitCode::kBadUsage;
         case Command::serve: {
 #ifdef QV_CORBEL_SERVE
             // The expert opens as for every command (--expert, --wait, --interface,
@@ -57,13 +66,16 @@ ExitCode run(const corbel::Invocation& invocation) {
 
 int main(int argc, char** argv) {
     const corbel::Invocation invocation = corbel::parseCommandLine(argc, argv);
+    const bool check = invocation.command == Command::check;
     if (invocation.finished) {
-        return corbel::toInt(*invocation.finished);
+        return check ? pluginCode(*invocation.finished) : corbel::toInt(*invocation.finished);
     }
     try {
-        return corbel::toInt(run(invocation));
+        return check ? static_cast<int>(corbel::runCheck(invocation.options, invocation.check,
+                                                         invocation.arguments))
+                     : corbel::toInt(run(invocation));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "corbel: %s\n", error.what());
-        return corbel::toInt(ExitCode::kFailed);
+        return check ? pluginCode(ExitCode::kFailed) : corbel::toInt(ExitCode::kFailed);
     }
 }

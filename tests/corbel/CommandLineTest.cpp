@@ -54,6 +54,16 @@ TEST(CommandLine, SaysWhatIsWrongAndEndsWithTheDocumentedCode) {
          "TLS needs both --tls-cert FILE and --tls-key FILE", ""},
         {"--expert /nonexistent/libqv1588.so serve --tls-cert /nonexistent/c --tls-key k", 2,
          "cannot use --tls-cert /nonexistent/c", ""},
+        // check: the monitoring-plugin convention, where anything that keeps it from judging
+        // is unknown (3).
+        {"check --warn-offset 5", 3, "--warn-offset: '5' is not a duration", ""},
+        {"check --bogus", 3, "unknown option '--bogus'", ""},
+        {"check --crit-offset 1us", 3, "warn-offset 100 µs is above crit-offset 1 µs", ""},
+        {"check --thresholds /nonexistent/t.conf", 3, "cannot read /nonexistent/t.conf", ""},
+        {"check frob", 3, "'frob' is not an item name", ""},
+        {"--expert /nonexistent/libqv1588.so check", 3,
+         "PTP UNKNOWN - the expert library cannot be started", ""},
+        {"check --help", 0, "Exit codes follow the monitoring-plugin convention", "Exit codes:"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.arguments);

@@ -1,0 +1,83 @@
+#include "corbel/health/Observation.h"
+
+#include <algorithm>
+
+namespace corbel {
+
+namespace {
+
+std::string upper(std::string text) {
+    std::ranges::transform(text, text.begin(), [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    });
+    return text;
+}
+
+}  // namespace
+
+std::string clockIdentityOf(const std::string& portIdentity) {
+    return upper(portIdentity.substr(0, portIdentity.find(':')));
+}
+
+ClockObservation ClockObservation::of(const ItemReading& reading) {
+    ClockObservation observed{reading.item, {}, reading.values, {}, {}};
+    if (reading.lookupFailure) {
+        observed.silence = reading.lookupFailure->result == CORBEL_E_ITEM_NOT_FOUND
+                               ? "no clock answers to the item name"
+                               : reading.lookupFailure->words();
+        return observed;
+    }
+    for (const auto& [tag, cause] : reading.unread) {
+        observed.unread.emplace(tag, cause.words());
+    }
+    if (reading.values.empty() && !reading.unread.empty()) {
+        observed.silence = reading.unread.begin()->second.words();
+    }
+    return observed;
+}
+
+std::string ClockObservation::clockIdentity() const {
+    return clockIdentityOf(item);
+}
+
+std::optional<std::uint32_t> ClockObservation::number(kxSysAttributeTagID tag) const {
+    if (const auto* unsignedValue = value<std::uint32_t>(tag)) {
+        return *unsignedValue;
+    }
+    if (const auto* signedValue = value<std::int32_t>(tag); signedValue && *signedValue >= 0) {
+        return static_cast<std::uint32_t>(*signedValue);
+    }
+    return std::nullopt;
+}
+
+std::string ClockObservation::text(kxSysAttributeTagID tag) const {
+    const auto* found = value<std::string>(tag);
+    return found != nullptr ? upper(*found) : std::string();
+}
+
+std::string ClockObservation::whyUnread(kxSysAttributeTagID tag) const {
+    const auto found = unread.find(tag);
+    return found != unread.end() ? found->second : "not read";
+}
+
+const std::vector<kxSysAttributeTagID>& observedTags() {
+    static const std::vector<kxSysAttributeTagID> tags = {kxQvPortState,
+                                                          kxQvLogAnnounceInterval,
+                                                          kxQvAnnounceReceiptTimeout,
+                                                          kxQvLogSyncInterval,
+                                                          kxQvStepsRemoved,
+                                                          kxQvOffsetFromMaster,
+                                                          kxQvMeanPathDelay,
+                                                          kxQvDomainNumber,
+                                                          kxQvClockClass,
+                                                          kxQvParentPortIdentity,
+                                                          kxQvGrandmasterIdentity,
+                                                          kxQvGrandmasterClockClass,
+                                                          kxQvCurrentUtcOffset,
+                                                          kxQvCurrentUtcOffsetValid,
+                                                          kxQvLeap59,
+                                                          kxQvLeap61};
+    return tags;
+}
+
+}  // namespace corbel
