@@ -198,6 +198,11 @@ void tPTPMgmtNode::keep(tAnswer answer, tStatus& status) {
         auto known = clocks_.find(key);
         if (known != clocks_.end()) {
             known->second->setCachedDescription(description);
+            // A local clock takes writes on its socket alone: once a port answers there,
+            // it is asked there.
+            if (answer.arrivedBy.transport == nQVPTP000::tTransport::kLocalSocket) {
+                known->second->setRoute(answer.arrivedBy);
+            }
         } else {
             clocks_.emplace(key, std::make_unique<tPTPClockProxy>(this, key, description,
                                                                   answer.arrivedBy, status));

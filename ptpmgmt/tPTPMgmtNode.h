@@ -39,7 +39,8 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     void setDiscoveryDomains(std::vector<std::uint8_t> domains);
     // Discovery in the chosen domains: one request each, sent back to back, then `timeoutMs`
     // of collecting answers. A port that answers on several interfaces is one clock, reached
-    // through the interface of its first answer, in the domain it answered in.
+    // through the interface of its first answer, in the domain it answered in; once it
+    // answers on a local clock's socket, it is reached there.
     void findClocks(std::uint16_t timeoutMs, tStatus& status);
     // Asks one port, as discovery asks all: the GET of CLOCK_DESCRIPTION addressed to `key`
     // in the chosen domains, on every interface. Returns its proxy as soon as it has answered

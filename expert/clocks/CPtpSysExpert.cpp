@@ -21,6 +21,7 @@
 #include "platform/EthernetAdapters.h"
 #include "platform/FindClocksTimeout.h"
 #include "platform/TransportOptions.h"
+#include "platform/UdsPaths.h"
 
 using nQVPTPMGMT000::iPTPClockProxy;
 using nQVPTPMGMT000::tPTPMgmtNode;
@@ -186,6 +187,12 @@ bool CPtpSysExpert::chooseInterfaces() {
                                     tStatus());
             return false;
         }
+        if (transport == DiscoveryTransports::Transport::uds) {
+            if (!chooseLocalSockets()) {
+                return false;
+            }
+            continue;
+        }
         const bool ipv6 = transport == DiscoveryTransports::Transport::udp6;
         nQVPTP000::tUDPNetworkInterface& udp = ipv6 ? udp6_ : udp_;
         if (!chooseInterfacesOf(udp, ipv6 ? MulticastInterfaces::Family::ipv6
@@ -195,6 +202,33 @@ bool CPtpSysExpert::chooseInterfaces() {
         network_.add(udp, udp.kind());
     }
     return true;
+}
+
+// The local clocks' sockets of the setting "udsPaths", each tried before anything is sent: a
+// path that is missing or refuses us fails here and says which.
+bool CPtpSysExpert::chooseLocalSockets() {
+#ifdef _WIN32
+    CPtpLastFailure::record("the local ptp4l socket is not available on Windows", tStatus());
+    return false;
+#else
+    using qv::dsc::osdep::UdsPaths;
+    std::string error;
+    auto paths = UdsPaths::parse(UdsPaths::read(), error);
+    if (!paths) {
+        error = std::string("the setting \"") + UdsPaths::kValueName + "\": " + error;
+        CPtpLastFailure::record(error.c_str(), tStatus());
+        return false;
+    }
+    for (const std::string& path : *paths) {
+        if (!nQVPTP000::tUnixSocketMessaging::probe(path, error)) {
+            CPtpLastFailure::record(error.c_str(), tStatus());
+            return false;
+        }
+    }
+    local_.usePaths(std::move(*paths));
+    network_.add(local_, nQVPTP000::tTransport::kLocalSocket);
+    return true;
+#endif
 }
 
 // The interfaces of the setting "interfaces" for one UDP transport.

@@ -16,6 +16,9 @@
 #include "ptp/transport/iPTPPortMessaging.h"
 #include "ptp/transport/tCompositePortMessaging.h"
 #include "ptp/transport/tUDPNetworkInterface.h"
+#ifndef _WIN32
+#include "ptp/transport/tUnixSocketMessaging.h"
+#endif
 #include "ptpmgmt/tPTPMgmtNode.h"
 #include "qv1588/qv1588.h"
 
@@ -70,6 +73,7 @@ class CPtpSysExpert : public IkxSysExpert2,
   private:
     nQVPTPMGMT000::tPTPMgmtNode* openNode() const { return node_.load(std::memory_order_acquire); }
     bool chooseInterfaces();
+    bool chooseLocalSockets();
     static bool chooseInterfacesOf(nQVPTP000::tUDPNetworkInterface& udp,
                                    qv::dsc::osdep::MulticastInterfaces::Family family);
     bool refreshClockList();
@@ -78,6 +82,9 @@ class CPtpSysExpert : public IkxSysExpert2,
     // Their interfaces chosen by Initialize (lifeLock_).
     nQVPTP000::tUDPNetworkInterface udp_;
     nQVPTP000::tUDPNetworkInterface udp6_{nQVPTP000::tTransport::kUdpIpv6};
+#ifndef _WIN32
+    nQVPTP000::tUnixSocketMessaging local_;  // the local clocks' UNIX sockets
+#endif
     nQVPTP000::tCompositePortMessaging network_;           // the chosen transports (lifeLock_)
     nQVPTP000::iPTPPortMessaging* transport_ = &network_;  // guarded by lifeLock_
     std::mutex lifeLock_;
