@@ -37,6 +37,10 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
 
     // The domains that discovery and askClock ask (0 to 3 unless set); set while neither runs.
     void setDiscoveryDomains(std::vector<std::uint8_t> domains);
+    // With local clocks' sockets beside the network (set while no discovery or lookup
+    // runs): a lookup by name waits for the port's answer on a socket, for the whole
+    // time-out when none comes, so that a local port is asked where it takes writes.
+    void setPreferLocalSockets(bool prefer) { preferLocalSockets_ = prefer; }
     // Discovery in the chosen domains: one request each, sent back to back, then `timeoutMs`
     // of collecting answers. A port that answers on several interfaces is one clock, reached
     // through the interface of its first answer, in the domain it answered in; once it
@@ -101,7 +105,8 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     void traceFailure(const nQVPTP000::tManagementMessage& request, const tStatus& status) const;
 
     const nQVPTP000::tPortIdentity portIdentity_;
-    tDomains domains_{0, 1, 2, 3};  // set while no discovery or lookup runs
+    tDomains domains_{0, 1, 2, 3};     // set while no discovery or lookup runs
+    bool preferLocalSockets_ = false;  // set while no discovery or lookup runs
     nQVTARN000::tMutex clockListLock_;
     tMgmtMsgTransceiver transceiver_;
     nQVTARN000::tMutex requestLock_;

@@ -132,6 +132,7 @@ HRESULT CPtpSysExpert::Initialize() {
         if (!chooseDomains(*node)) {
             return E_FAIL;
         }
+        node->setPreferLocalSockets(localSockets_ && network_.size() > 1);
         discoveryTimeout_ = qv::dsc::osdep::FindClocksTimeout::read();
         node->open(status);
         if (status.failed()) {
@@ -181,6 +182,7 @@ bool CPtpSysExpert::chooseInterfaces() {
     if (transport_ == &network_) {
         network_.clear();
     }
+    localSockets_ = false;
     for (const DiscoveryTransports::Transport transport : *transports) {
         if (transport == DiscoveryTransports::Transport::l2) {
             CPtpLastFailure::record("the transport l2 (Ethernet) is not available in this build",
@@ -226,6 +228,7 @@ bool CPtpSysExpert::chooseLocalSockets() {
         }
     }
     local_.usePaths(std::move(*paths));
+    localSockets_ = true;
     network_.add(local_, nQVPTP000::tTransport::kLocalSocket);
     return true;
 #endif

@@ -85,6 +85,7 @@ class CPtpSysExpert : public IkxSysExpert2,
 #ifndef _WIN32
     nQVPTP000::tUnixSocketMessaging local_;  // the local clocks' UNIX sockets
 #endif
+    bool localSockets_ = false;  // whether the chosen transports hold local_ (lifeLock_)
     nQVPTP000::tCompositePortMessaging network_;           // the chosen transports (lifeLock_)
     nQVPTP000::iPTPPortMessaging* transport_ = &network_;  // guarded by lifeLock_
     std::mutex lifeLock_;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/tStatusReason.h"
 
@@ -34,18 +35,25 @@ sockaddr_un addressOf(const std::string& path, socklen_t& length) {
     return address;
 }
 
-// An abstract address (a leading zero octet) unique to this process and this bind: the
-// kernel drops it with the socket, so a crash leaves no file behind to collide with.
-bool bindAbstract(int fd) {
+// A path of our own, unique to this process and this bind: in /run when we may write there,
+// else in the temporary folder. Not an abstract address: those belong to one network
+// namespace, and a clock in another one (a container) could not answer to it. A file of
+// the same name left by an ended process of the same number is replaced.
+std::string bindPrivatePath(int fd) {
     static std::atomic<unsigned> binds{0};
-    char name[64];
-    const auto count = static_cast<std::size_t>(std::snprintf(
-        name, sizeof name, "qv1588-uds/%ld/%u", static_cast<long>(::getpid()), binds.fetch_add(1)));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name, count);
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + count);
-    return bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    const std::string folder = access("/run", W_OK) == 0
+                                   ? std::string("/run")
+                                   : std::filesystem::temp_directory_path().string();
+    const std::string path = folder + "/qv1588-uds." + std::to_string(::getpid()) + "." +
+                             std::to_string(binds.fetch_add(1));
+    socklen_t length = 0;
+    const sockaddr_un address = addressOf(path, length);
+    ::unlink(path.c_str());
+    if (path.size() >= sizeof(address.sun_path) ||
+        bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        return {};
+    }
+    return path;
 }
 
 void closeIfValid(std::atomic<int>& fd) {
@@ -97,9 +105,12 @@ void tUnixSocketMessaging::open(tStatus& status) {
     wakeEvent_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     const int fd = newSocket();
     socket_ = fd;
+    if (fd >= 0) {
+        boundPath_ = bindPrivatePath(fd);
+    }
     const char* failed = wakeEvent_.load() < 0 ? "eventfd"
                          : fd < 0              ? "socket"
-                         : !bindAbstract(fd)   ? "bind"
+                         : boundPath_.empty()  ? "bind"
                                                : nullptr;
     if (failed != nullptr && QV_STATUS_SET(status, kStatusSocketError, kComponentCodec)) {
         tStatusReason::systemCall(status, failed, errno);
@@ -118,6 +129,10 @@ void tUnixSocketMessaging::close(tStatus&) {
 void tUnixSocketMessaging::closeSockets() {
     closeIfValid(socket_);
     closeIfValid(wakeEvent_);
+    if (!boundPath_.empty()) {
+        ::unlink(boundPath_.c_str());
+        boundPath_.clear();
+    }
 }
 
 void tUnixSocketMessaging::sendTo(const tProtocolDataUnit& unit, tInterfaceIndex path,

@@ -14,9 +14,10 @@ namespace nQVPTP000 {
 
 // PTP management messages to local clocks through their UNIX datagram sockets (Linux): a
 // local ptp4l takes over its socket the same management message as over the network, and
-// only there accepts SET and COMMAND. One socket of our own, bound to an abstract address
-// unique to this process and this object (the kernel forgets it on close: nothing is left
-// in the file system), sends to each clock's socket path and receives their answers. A
+// only there accepts SET and COMMAND. One socket of our own, bound to a path unique to
+// this process and this object (/run/qv1588-uds.PID.N, or in the temporary folder when /run
+// is not ours to write; removed on close), sends to each clock's socket path and receives
+// their answers. A
 // receive's route names the path that answered by its number (1 for the first path), and a
 // send along such a route goes to that path alone.
 //
@@ -64,6 +65,7 @@ class tUnixSocketMessaging final : public iPTPPortMessaging {
     tInterfaceIndex pathNumberOf(const char* name, std::size_t length) const;
 
     std::vector<std::string> paths_;  // set before open
+    std::string boundPath_;           // our own socket's path while open
     std::atomic<int> socket_{-1};
     std::atomic<int> wakeEvent_{-1};
     std::atomic<bool> stopRequested_{false};
