@@ -11,10 +11,11 @@ namespace qv::dsc::osdep {
 namespace {
 
 constexpr std::string_view kSeparators = ", \t\r\n";
-constexpr std::array<std::pair<std::string_view, DiscoveryTransports::Transport>, 3> kNames = {{
+constexpr std::array<std::pair<std::string_view, DiscoveryTransports::Transport>, 4> kNames = {{
     {"udp4", DiscoveryTransports::Transport::udp4},
     {"udp6", DiscoveryTransports::Transport::udp6},
     {"l2", DiscoveryTransports::Transport::l2},
+    {"uds", DiscoveryTransports::Transport::uds},
 }};
 
 }  // namespace
@@ -33,7 +34,7 @@ std::optional<std::vector<DiscoveryTransports::Transport>> DiscoveryTransports::
         const std::string_view word = text.substr(start, end - start);
         const auto found = std::ranges::find(kNames, word, &decltype(kNames)::value_type::first);
         if (found == kNames.end()) {
-            error = "'" + std::string(word) + "' is not a transport (udp4, udp6 or l2)";
+            error = "'" + std::string(word) + "' is not a transport (udp4, udp6, l2 or uds)";
             return std::nullopt;
         }
         chosen[static_cast<std::size_t>(found - kNames.begin())] = true;

@@ -52,10 +52,8 @@ void copyTerminated(const tPTPText& text, char* buffer, std::uint16_t size, tSta
 
 tPTPClockProxy::tPTPClockProxy(tPTPMgmtNode* node, const tClockKey& key, tDescription description,
                                const nQVPTP000::tRoute& route, tStatus& status)
-    : node_(node),
-      target_(allOnesPortIdentity()),
-      route_(route),
-      cachedDescription_(std::move(description)) {
+    : node_(node), target_(allOnesPortIdentity()), cachedDescription_(std::move(description)) {
+    route_ = route;
     if (status.succeeded()) {
         target_ = portIdentityOf(key);
         const tMessageHeader* header =
@@ -70,11 +68,21 @@ iPTPClockProxy& tPTPClockProxy::assign(const iPTPClockProxy& other) {
             node_ = proxy->node_;
             domainNumber_.store(proxy->domainNumber_.load());
             timeout_.store(proxy->timeout_.load());
-            route_ = proxy->route_;
+            setRoute(proxy->getRoute());
         }
         target_ = other.getPortIdentity();
     }
     return *this;
+}
+
+nQVPTP000::tRoute tPTPClockProxy::getRoute() const {
+    const std::lock_guard<std::mutex> guard(cacheLock_);
+    return route_;
+}
+
+void tPTPClockProxy::setRoute(const nQVPTP000::tRoute& route) {
+    const std::lock_guard<std::mutex> guard(cacheLock_);
+    route_ = route;
 }
 
 const std::uint8_t* tPTPClockProxy::getClockKey() {
@@ -96,7 +104,7 @@ std::unique_ptr<tManagementMessage> tPTPClockProxy::exchange(Make&& make, std::u
         const std::uint16_t own = timeout_.load();
         return node_->sendAndAwait(target_, make(), actionField,
                                    own != 0 ? own : node_->exchangeTimeout(), domainNumber_.load(),
-                                   route_, status);
+                                   getRoute(), status);
     } catch (const std::bad_alloc&) {
         QV_STATUS_SET(status, kStatusNoMemory, kComponentMgmt);
         return nullptr;

@@ -126,7 +126,10 @@ class tPTPClockProxy final : public iPTPClockProxy {
     nQVPTP000::tPortAddress getProtocolAddress() const override;
     nQVPTP000::tClockDescriptionTLV refreshClockDescription(tStatus& status) override;
 
-    const nQVPTP000::tRoute& getRoute() const { return route_; }
+    nQVPTP000::tRoute getRoute() const;
+    // From the next exchange on, along `route`: a port found on the network that answers
+    // on a local clock's socket too is asked there, where that clock also takes writes.
+    void setRoute(const nQVPTP000::tRoute& route);
     // Used by the node when a later discovery brings a newer description of this port.
     void setCachedDescription(tDescription description);
     // Only the client's own tests call this, to keep failing exchanges short; in use every
@@ -165,9 +168,9 @@ class tPTPClockProxy final : public iPTPClockProxy {
     nQVPTP000::tPortIdentity target_;
     tClockKey clockKey_{};
     std::atomic<std::uint16_t> timeout_{0};  // this proxy's own time-out; 0: the node's
-    nQVPTP000::tRoute route_;
     std::atomic<std::uint8_t> domainNumber_{0};
     mutable std::mutex cacheLock_;
+    nQVPTP000::tRoute route_;         // guarded by cacheLock_
     tDescription cachedDescription_;  // guarded by cacheLock_
 };
 

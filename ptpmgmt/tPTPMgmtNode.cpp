@@ -155,8 +155,9 @@ iPTPClockProxy* tPTPMgmtNode::askAndKeep(const tClockKey& key, std::uint16_t tim
     return found != clocks_.end() ? found->second.get() : nullptr;
 }
 
-// Takes the answers to `sequenceIds` as they come, until one is from `key` or the time is
-// up; the others (another port that took the request for its own) are kept too.
+// Takes the answers to `sequenceIds` as they come, until one is from `key` (on a local
+// socket, when those are preferred) or the time is up; the others (another port that took the
+// request for its own) are kept too.
 std::vector<tPTPMgmtNode::tAnswer> tPTPMgmtNode::awaitAnswerOf(
     const tClockKey& key, const std::vector<std::uint16_t>& sequenceIds, std::uint16_t timeoutMs,
     tStatus& status) {
@@ -169,9 +170,12 @@ std::vector<tPTPMgmtNode::tAnswer> tPTPMgmtNode::awaitAnswerOf(
             tAnswer answer{nullptr, {}};
             while ((answer.message = transceiver_.takeResponse(sequenceId, answer.arrivedBy,
                                                                status)) != nullptr) {
+                const bool local =
+                    answer.arrivedBy.transport == nQVPTP000::tTransport::kLocalSocket;
                 answered =
                     answered ||
-                    makeClockKey(answer.message->getHeader()->getSourcePortIdentity()) == key;
+                    (makeClockKey(answer.message->getHeader()->getSourcePortIdentity()) == key &&
+                     (local || !preferLocalSockets_));
                 answers.push_back(std::move(answer));
             }
         }
@@ -204,6 +208,11 @@ void tPTPMgmtNode::keep(tAnswer answer, tStatus& status) {
         auto known = clocks_.find(key);
         if (known != clocks_.end()) {
             known->second->setCachedDescription(description);
+            // A local clock takes writes on its socket alone: once a port answers there,
+            // it is asked there.
+            if (answer.arrivedBy.transport == nQVPTP000::tTransport::kLocalSocket) {
+                known->second->setRoute(answer.arrivedBy);
+            }
         } else {
             clocks_.emplace(key, std::make_unique<tPTPClockProxy>(this, key, description,
                                                                   answer.arrivedBy, status));

@@ -40,10 +40,14 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
 
     // The domains that discovery and askClock ask (0 to 3 unless set); set while neither runs.
     void setDiscoveryDomains(std::vector<std::uint8_t> domains);
+    // With local clocks' sockets beside the network (set while no discovery or lookup
+    // runs): a lookup by name waits for the port's answer on a socket, for the whole
+    // time-out when none comes, so that a local port is asked where it takes writes.
+    void setPreferLocalSockets(bool prefer) { preferLocalSockets_ = prefer; }
     // Discovery in the chosen domains: one request each, sent back to back, then `timeoutMs`
     // of collecting answers (cut short when the node closes). A port that answers on several
     // interfaces is one clock, reached through the interface of its first answer, in the
-    // domain it answered in.
+    // domain it answered in; once it answers on a local clock's socket, it is reached there.
     void findClocks(std::uint16_t timeoutMs, tStatus& status);
     // Asks one port, as discovery asks all: the GET of CLOCK_DESCRIPTION addressed to `key`
     // in the chosen domains, on every interface. Returns its proxy as soon as it has answered
@@ -110,7 +114,8 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     void traceFailure(const nQVPTP000::tManagementMessage& request, const tStatus& status) const;
 
     const nQVPTP000::tPortIdentity portIdentity_;
-    tDomains domains_{0, 1, 2, 3};  // set while no discovery or lookup runs
+    tDomains domains_{0, 1, 2, 3};     // set while no discovery or lookup runs
+    bool preferLocalSockets_ = false;  // set while no discovery or lookup runs
     nQVTARN000::tMutex clockListLock_;
     tMgmtMsgTransceiver transceiver_;
     nQVTARN000::tMutex requestLock_;

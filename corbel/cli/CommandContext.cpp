@@ -9,6 +9,7 @@
 #include "platform/DiscoveryInterfaces.h"
 #include "platform/DiscoveryTransports.h"
 #include "platform/MulticastInterfaces.h"
+#include "platform/UdsPaths.h"
 
 namespace corbel {
 
@@ -79,6 +80,19 @@ bool CommandContext::chooseInterfaces(ExitCode& failed) const {
     return true;
 }
 
+// --transport for this run, and --uds adds the local sockets to it (alone without it).
+void CommandContext::chooseTransports() const {
+    std::optional<std::string> transports = options_.transports;
+    if (!options_.udsPaths.empty()) {
+        ProcessEnvironment::set(qv::dsc::osdep::UdsPaths::kVariable,
+                                joined(options_.udsPaths, ","));
+        transports = transports ? *transports + ",uds" : std::string("uds");
+    }
+    if (transports) {
+        ProcessEnvironment::set(qv::dsc::osdep::DiscoveryTransports::kVariable, *transports);
+    }
+}
+
 bool CommandContext::open(bool network, ExitCode& failed) {
     if (network && !chooseInterfaces(failed)) {
         return false;
@@ -86,9 +100,8 @@ bool CommandContext::open(bool network, ExitCode& failed) {
     if (network && options_.domains) {
         ProcessEnvironment::set(qv::dsc::osdep::DiscoveryDomains::kVariable, *options_.domains);
     }
-    if (network && options_.transports) {
-        ProcessEnvironment::set(qv::dsc::osdep::DiscoveryTransports::kVariable,
-                                *options_.transports);
+    if (network) {
+        chooseTransports();
     }
     if (options_.verbose) {
         ProcessEnvironment::set("QV_TRACE", "stderr");

@@ -64,6 +64,7 @@ class CommandContext {
     // item needs none: the expert asks for it by name.
     void announce(const std::string& purpose) const { wait_.announce(purpose.c_str()); }
     bool chooseInterfaces(ExitCode& failed) const;
+    void chooseTransports() const;
     ExitCode reportNothingFound(const FailureCause& cause) const;
 
     Options options_;

@@ -10,6 +10,7 @@
 #include "corbel/cli/Output.h"
 #include "platform/DiscoveryDomains.h"
 #include "platform/DiscoveryTransports.h"
+#include "platform/UdsPaths.h"
 
 namespace corbel {
 
@@ -125,11 +126,19 @@ class Parser {
                         "(default: the stored setting, else 0-3)")
             ->type_name("LIST")
             ->check(settingCheck<qv::dsc::osdep::DiscoveryDomains>("domains"));
-        app->add_option("--transport", options_.transports,
-                        "the transports to use: udp4, udp6, l2, or a list (udp4,udp6) (default: "
-                        "the stored setting, else udp4)")
+        app->add_option(
+               "--transport", options_.transports,
+               "the transports to use: udp4, udp6, l2, uds, or a list (udp4,udp6) (default: "
+               "the stored setting, else udp4)")
             ->type_name("LIST")
             ->check(settingCheck<qv::dsc::osdep::DiscoveryTransports>("transports"));
+        app->add_option("--uds", options_.udsPaths,
+                        "a local ptp4l's UNIX socket path, repeatable; chooses the transport "
+                        "uds for this run (default paths: the stored setting, else " +
+                            std::string(qv::dsc::osdep::UdsPaths::kDefault) + ")")
+            ->type_name("PATH")
+            ->allow_extra_args(false)
+            ->check(settingCheck<qv::dsc::osdep::UdsPaths>("udsPaths"));
         verbose(app);
     }
     void all(CLI::App* app) {

@@ -21,6 +21,7 @@ struct Options {
     std::vector<std::string> interfaces;            // --interface (names, or "all")
     std::optional<std::string> domains;             // --domains, --domain (a list)
     std::optional<std::string> transports;          // --transport (a list)
+    std::vector<std::string> udsPaths;              // --uds (local clocks' socket paths)
     bool json = false;                              // --json
     bool verbose = false;                           // --verbose
     bool all = false;                               // --all

@@ -24,6 +24,7 @@
 #ifndef _WIN32
 #include "ptp/transport/tEthernetNetworkInterface.h"
 #endif
+#include "platform/UdsPaths.h"
 
 using nQVPTPMGMT000::iPTPClockProxy;
 using nQVPTPMGMT000::tPTPMgmtNode;
@@ -135,6 +136,7 @@ HRESULT CPtpSysExpert::Initialize() {
         if (!chooseDomains(*node)) {
             return E_FAIL;
         }
+        node->setPreferLocalSockets(localSockets_ && network_.size() > 1);
         discoveryTimeout_ = qv::dsc::osdep::FindClocksTimeout::read();
         node->setExchangeTimeout(exchangeTimeout_);
         node->open(status);
@@ -185,9 +187,16 @@ bool CPtpSysExpert::chooseInterfaces() {
     if (transport_ == &network_) {
         network_.clear();
     }
+    localSockets_ = false;
     for (const DiscoveryTransports::Transport transport : *transports) {
         if (transport == DiscoveryTransports::Transport::l2) {
             if (!chooseEthernet(*options)) {
+                return false;
+            }
+            continue;
+        }
+        if (transport == DiscoveryTransports::Transport::uds) {
+            if (!chooseLocalSockets()) {
                 return false;
             }
             continue;
@@ -226,6 +235,34 @@ bool CPtpSysExpert::chooseEthernet(const qv::dsc::osdep::TransportOptions& optio
     ethernet->useInterfaces(std::move(*chosen));
     network_.add(*ethernet, nQVPTP000::tTransport::kEthernet);
     ethernet_ = std::move(ethernet);
+    return true;
+#endif
+}
+
+// The local clocks' sockets of the setting "udsPaths", each tried before anything is sent: a
+// path that is missing or refuses us fails here and says which.
+bool CPtpSysExpert::chooseLocalSockets() {
+#ifdef _WIN32
+    CPtpLastFailure::record("the local ptp4l socket is not available on Windows", tStatus());
+    return false;
+#else
+    using qv::dsc::osdep::UdsPaths;
+    std::string error;
+    auto paths = UdsPaths::parse(UdsPaths::read(), error);
+    if (!paths) {
+        error = std::string("the setting \"") + UdsPaths::kValueName + "\": " + error;
+        CPtpLastFailure::record(error.c_str(), tStatus());
+        return false;
+    }
+    for (const std::string& path : *paths) {
+        if (!nQVPTP000::tUnixSocketMessaging::probe(path, error)) {
+            CPtpLastFailure::record(error.c_str(), tStatus());
+            return false;
+        }
+    }
+    local_.usePaths(std::move(*paths));
+    localSockets_ = true;
+    network_.add(local_, nQVPTP000::tTransport::kLocalSocket);
     return true;
 #endif
 }

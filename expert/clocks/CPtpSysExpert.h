@@ -19,6 +19,9 @@
 #include "ptp/transport/iPTPPortMessaging.h"
 #include "ptp/transport/tCompositePortMessaging.h"
 #include "ptp/transport/tUDPNetworkInterface.h"
+#ifndef _WIN32
+#include "ptp/transport/tUnixSocketMessaging.h"
+#endif
 #include "ptpmgmt/tPTPMgmtNode.h"
 #include "qv1588/qv1588.h"
 
@@ -78,6 +81,7 @@ class CPtpSysExpert : public IkxSysExpert2,
     nQVPTPMGMT000::tPTPMgmtNode* openNode() const { return node_.load(std::memory_order_acquire); }
     bool chooseInterfaces();
     bool chooseEthernet(const qv::dsc::osdep::TransportOptions& options);
+    bool chooseLocalSockets();
     static std::optional<std::vector<qv::dsc::osdep::MulticastInterface>> chooseInterfacesOf(
         qv::dsc::osdep::MulticastInterfaces::Family family);
     bool refreshClockList();
@@ -87,8 +91,12 @@ class CPtpSysExpert : public IkxSysExpert2,
     nQVPTP000::tUDPNetworkInterface udp_;
     nQVPTP000::tUDPNetworkInterface udp6_{nQVPTP000::tTransport::kUdpIpv6};
     std::unique_ptr<nQVPTP000::iPTPPortMessaging> ethernet_;  // made when chosen (Linux)
-    nQVPTP000::tCompositePortMessaging network_;              // the chosen transports (lifeLock_)
-    nQVPTP000::iPTPPortMessaging* transport_ = &network_;     // guarded by lifeLock_
+#ifndef _WIN32
+    nQVPTP000::tUnixSocketMessaging local_;  // the local clocks' UNIX sockets
+#endif
+    bool localSockets_ = false;  // whether the chosen transports hold local_ (lifeLock_)
+    nQVPTP000::tCompositePortMessaging network_;           // the chosen transports (lifeLock_)
+    nQVPTP000::iPTPPortMessaging* transport_ = &network_;  // guarded by lifeLock_
     std::mutex lifeLock_;
     std::unique_ptr<nQVPTPMGMT000::tPTPMgmtNode> ownedNode_;   // guarded by lifeLock_
     std::atomic<nQVPTPMGMT000::tPTPMgmtNode*> node_{nullptr};  // set once it is open

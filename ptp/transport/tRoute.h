@@ -14,19 +14,22 @@ inline constexpr tInterfaceIndex kEveryInterface = 0;
 
 // The transports, numbered as IEEE 1588 numbers a networkProtocol (clause 7.4.1), so that a
 // peer's address and the transport that carries it agree. kAnyTransport names none in
-// particular.
+// particular. kLocalSocket, a local clock's UNIX socket, has no networkProtocol: its number is
+// one that no network transport uses, and it never leaves this process.
 enum class tTransport : std::uint16_t {
     kAnyTransport = 0,
     kUdpIpv4 = 1,
     kUdpIpv6 = 2,
     kEthernet = 3,
+    kLocalSocket = 0xF000,
 };
 
 // How a message reaches one clock, or how one came in: the transport, the interface, and
 // the peer's address in that transport's form (4 octets for UDP/IPv4, 16 for UDP/IPv6, a
-// MAC for Ethernet). A send goes to the peer alone when `unicast`, else to the transport's
-// group. The default route is every transport's group on every interface; a transport
-// ignores a route that names another transport than its own.
+// MAC for Ethernet). For the local socket the interface is the number of the socket path
+// (1 for the first), and there is no peer address. A send goes to the peer alone when `unicast`,
+// else to the transport's group. The default route is every transport's group on every interface; a
+// transport ignores a route that names another transport than its own.
 struct tRoute {
     tTransport transport = tTransport::kAnyTransport;
     tInterfaceIndex interfaceIndex = kEveryInterface;

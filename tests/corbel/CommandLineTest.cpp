@@ -38,7 +38,7 @@ TEST(CommandLine, SaysWhatIsWrongAndEndsWithTheDocumentedCode) {
         {"list --help", 0, "--domains,--domain LIST", "Exit codes"},
         {"--domains 0-3,256 list", 2, "'256' is outside the domains 0 to 255", ""},
         {"show --domain 3-1", 2, "'3-1' is a range with its high end first", ""},
-        {"list --transport udp4,ipx", 2, "'ipx' is not a transport (udp4, udp6 or l2)", ""},
+        {"list --transport udp4,ipx", 2, "'ipx' is not a transport (udp4, udp6, l2 or uds)", ""},
         {"watch --help", 0, "--interval S", "--all"},
         {"tags", 0, "*  priority1", ""},
         {"tags --json", 0, R"("priority1": {

@@ -13,6 +13,7 @@
 #include "platform/FindClocksTimeout.h"
 #include "platform/SettingsStore.h"
 #include "platform/TransportOptions.h"
+#include "platform/UdsPaths.h"
 
 using qv::dsc::osdep::DiscoveryDomains;
 using qv::dsc::osdep::DiscoveryInterfaces;
@@ -131,14 +132,16 @@ TEST_F(SettingsTest, DomainsAreNumbersRangesOrAllAndABadWordIsNamed) {
     }
 }
 
-// Cases: a setting, then the transports as numbers (udp4 0, udp6 1, l2 2), or the error.
-TEST(DiscoveryTransportsTest, NamesAreUdp4Udp6OrL2EachOnceAndAnotherWordIsNamed) {
+// Cases: a setting, then the transports as numbers (udp4 0, udp6 1, l2 2, uds 3), or the error.
+TEST(DiscoveryTransportsTest, NamesAreUdp4Udp6L2OrUdsEachOnceAndAnotherWordIsNamed) {
     using qv::dsc::osdep::DiscoveryTransports;
-    const char* const cases[][2] = {{"", "0"},
-                                    {"udp6", "1"},
-                                    {" l2,udp6 udp4 udp6\n", "012"},
-                                    {"udp4,UDP6", "'UDP6' is not a transport (udp4, udp6 or l2)"},
-                                    {"ipv6", "'ipv6' is not a transport"}};
+    const char* const cases[][2] = {
+        {"", "0"},
+        {"udp6", "1"},
+        {" l2,udp6 udp4 udp6\n", "012"},
+        {"uds udp4", "03"},
+        {"udp4,UDP6", "'UDP6' is not a transport (udp4, udp6, l2 or uds)"},
+        {"ipv6", "'ipv6' is not a transport"}};
     for (const auto& [setting, expected] : cases) {
         std::string error, got;
         for (const auto transport : DiscoveryTransports::parse(setting, error)
@@ -146,6 +149,27 @@ TEST(DiscoveryTransportsTest, NamesAreUdp4Udp6OrL2EachOnceAndAnotherWordIsNamed)
             got += std::to_string(static_cast<int>(transport));
         }
         EXPECT_EQ((got + error).substr(0, std::string(expected).size()), expected) << setting;
+    }
+}
+
+// Cases: a setting, then the paths joined by '|', or the error.
+TEST(UdsPathsTest, AbsolutePathsEachOnceWithinASocketAddress) {
+    using qv::dsc::osdep::UdsPaths;
+    const std::string longest = "/" + std::string(UdsPaths::kMaxPathLength - 1, 'p');
+    const std::string cases[][2] = {
+        {"", "/var/run/ptp4l"},
+        {" /run/a,/run/b /run/a\n", "/run/a|/run/b"},
+        {longest, longest},
+        {longest + "p", "'" + longest + "p' is longer than a socket path may be (107 octets)"},
+        {"/run/a run/b", "'run/b' is not an absolute path"},
+    };
+    for (const auto& [setting, expected] : cases) {
+        std::string error, got;
+        for (const std::string& path :
+             UdsPaths::parse(setting, error).value_or(std::vector<std::string>{})) {
+            got += (got.empty() ? "" : "|") + path;
+        }
+        EXPECT_EQ(got + error, expected) << setting;
     }
 }
 

@@ -1,0 +1,132 @@
+#include "ptp/transport/tUnixSocketMessaging.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/tStatusReason.h"
+
+using nQVPTP000::tProtocolDataUnit;
+using nQVPTP000::tTransport;
+using nQVPTP000::tUnixSocketMessaging;
+
+namespace {
+
+// A local clock's socket in a folder of the test: a datagram socket bound to a path, which
+// answers what it receives with the same octets, as a clock answers a request.
+class tClockSocket {
+  public:
+    explicit tClockSocket(const std::string& path) : path_(path) {
+        fd_ = socket(AF_UNIX, SOCK_DGRAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+        bound_ = bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    ~tClockSocket() { close(fd_); }
+    tClockSocket(const tClockSocket&) = delete;
+    tClockSocket& operator=(const tClockSocket&) = delete;
+
+    bool bound() const { return bound_; }
+    // Answers from `replier`'s socket when given: a stranger to whoever asked.
+    void echoOne(const tClockSocket* replier = nullptr) {
+        char buffer[256];
+        sockaddr_un from{};
+        socklen_t length = sizeof(from);
+        const ssize_t got =
+            recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+        ASSERT_GT(got, 0);
+        ASSERT_EQ(
+            sendto(replier != nullptr ? replier->fd_ : fd_, buffer, static_cast<std::size_t>(got),
+                   0, reinterpret_cast<const sockaddr*>(&from), length),
+            got);
+    }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+    bool bound_ = false;
+};
+
+class UnixSocketTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qv-uds-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        chmod(folder_.c_str(), 0755);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string folder_;
+};
+
+// Cases: what stands at the path, then the start of the error after the path.
+TEST_F(UnixSocketTest, ProbeNamesThePathAndWhyItRefuses) {
+    const tClockSocket listening(folder_ + "/clock");
+    const tClockSocket locked(folder_ + "/locked");
+    ASSERT_TRUE(listening.bound() && locked.bound());
+    chmod((folder_ + "/locked").c_str(), 0600);
+    std::ofstream(folder_ + "/file") << "x";
+    const std::string cases[][2] = {
+        {"/clock", ""},
+        {"/missing", " does not exist"},
+        {"/file", " refuses us: no clock listens there"},
+        {"/locked", " refuses us: permission denied"},
+    };
+    for (const auto& [name, expected] : cases) {
+        // As another user for the locked socket: root passes every permission check.
+        const bool drop = name == "/locked" && geteuid() == 0;
+        if (drop) {
+            setfsuid(65534);
+        }
+        std::string error;
+        const bool taken = tUnixSocketMessaging::probe(folder_ + name, error);
+        if (drop) {
+            setfsuid(0);
+        }
+        EXPECT_EQ(taken, expected.empty()) << name;
+        const std::string prefix = "the local socket " + folder_ + name;
+        EXPECT_EQ(error.substr(0, prefix.size() + expected.size()),
+                  expected.empty() ? "" : prefix + expected);
+    }
+}
+
+// A request reaches the clock's path, and its answer comes back with the route of that path
+// (number 2 of two); a datagram from a socket that is none of the paths is a bad datagram.
+TEST_F(UnixSocketTest, AnswerComesBackWithThePathNumberAndStrangersAreDropped) {
+    tClockSocket clock(folder_ + "/clock");
+    ASSERT_TRUE(clock.bound());
+    tUnixSocketMessaging local;
+    local.usePaths({folder_ + "/absent", folder_ + "/clock"});
+    tStatus status;
+    local.open(status);
+    tProtocolDataUnit unit(status);
+    const std::uint8_t request[] = {0x0D, 0x02, 0x00, 0x04};
+    unit.writeOctets(request, sizeof request, status);
+    local.sendGeneralMessageVia(unit, {tTransport::kLocalSocket, 2, {}, true}, status);
+    ASSERT_TRUE(status.succeeded());
+    clock.echoOne();
+    local.receive(unit, status);
+    ASSERT_TRUE(status.succeeded());
+    EXPECT_EQ(unit.getLength(), sizeof request);
+    EXPECT_EQ(local.getReceiveRoute().transport, tTransport::kLocalSocket);
+    EXPECT_EQ(local.getReceiveRoute().interfaceIndex, 2U);
+
+    const tClockSocket stranger(folder_ + "/stranger");
+    local.sendGeneralMessage(unit, status);  // to both paths: only /clock is there
+    clock.echoOne(&stranger);
+    local.receive(unit, status);
+    EXPECT_EQ(tStatusReason::kindOf(status), tStatusReason::tKind::kBadDatagram);
+}
+
+}  // namespace
