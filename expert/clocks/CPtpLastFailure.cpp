@@ -1,7 +1,8 @@
 #include "expert/clocks/CPtpLastFailure.h"
 
+#include <algorithm>
 #include <cstring>
-#include <optional>
+#include <type_traits>
 
 #include "platform/BStr.h"
 #include "platform/tStatusReason.h"
@@ -10,15 +11,42 @@ namespace {
 
 constexpr std::size_t kHeaderWidth = 49;
 
-struct tFailure {
-    std::u16string description;
-    std::u16string trace;
-    kxQvFailureKind kind = kxQvFailureKind::other;
-    ULONG managementErrorId = 0;
-    kxSysAttributeTagID tag = 0;
-};
+// The record is trivially destructible on purpose: a thread_local with a destructor (a
+// std::u16string) is destroyed, under MinGW's emulated thread-local storage, after that
+// storage was freed, so every host thread that called the expert corrupted the heap as it
+// ended. Texts longer than kTextUnits are cut, with "..." at the end.
+constexpr std::size_t kTextUnits = 1024;
 
-thread_local std::optional<tFailure> lastFailure;
+struct tFailure {
+    bool present;
+    kxQvFailureKind kind;
+    ULONG managementErrorId;
+    kxSysAttributeTagID tag;
+    char16_t description[kTextUnits];
+    char16_t trace[kTextUnits];
+};
+static_assert(std::is_trivially_destructible_v<tFailure>);
+
+thread_local tFailure lastFailure{};
+
+void store(char16_t (&into)[kTextUnits], const std::u16string& text) {
+    const std::size_t units = std::min(text.size(), kTextUnits - 1);
+    std::copy_n(text.begin(), units, into);
+    if (units < text.size()) {
+        std::fill_n(into + units - 3, 3, u'.');
+    }
+    into[units] = u'\0';
+}
+
+void keep(const std::u16string& description, const std::u16string& trace, kxQvFailureKind kind,
+          ULONG managementErrorId, kxSysAttributeTagID tag) {
+    lastFailure.present = true;
+    lastFailure.kind = kind;
+    lastFailure.managementErrorId = managementErrorId;
+    lastFailure.tag = tag;
+    store(lastFailure.description, description);
+    store(lastFailure.trace, trace);
+}
 
 std::u16string widened(const std::string& text) {
     return std::u16string(text.begin(), text.end());
@@ -67,29 +95,29 @@ std::string causeOf(const tStatus& status) {
     }
 }
 
-void deliver(const std::u16string& text, BSTR* out) {
+void deliver(const char16_t* text, BSTR* out) {
     if (out != nullptr) {
-        *out = qv::dsc::BStr::allocate(text.c_str());
+        *out = qv::dsc::BStr::allocate(text);
     }
 }
 
 }  // namespace
 
 void CPtpLastFailure::clear() noexcept {
-    lastFailure.reset();
+    lastFailure.present = false;
 }
 
 void CPtpLastFailure::record(const char* what, const tStatus& status, kxSysAttributeTagID tag) {
     if (status.code == 0) {
-        lastFailure = tFailure{widened(what), u"", kxQvFailureKind::other, 0, tag};
+        keep(widened(what), u"", kxQvFailureKind::other, 0, tag);
         return;
     }
     const kxQvFailureKind kind = kindOf(status);
     const auto errorId = kind == kxQvFailureKind::refusedByClock
                              ? static_cast<ULONG>(tStatusReason::numberOf(status))
                              : 0;
-    lastFailure = tFailure{widened(std::string(what) + ": " + causeOf(status)),
-                           widened(traceLineOf(status)), kind, errorId, tag};
+    keep(widened(std::string(what) + ": " + causeOf(status)), widened(traceLineOf(status)), kind,
+         errorId, tag);
 }
 
 void CPtpLastFailure::recordInvalid(kxSysAttributeTagID tag, const std::u16string& sentence) {
@@ -100,7 +128,7 @@ void CPtpLastFailure::recordInvalid(kxSysAttributeTagID tag, const std::u16strin
     while (!description.empty() && description.back() == u' ') {
         description.pop_back();
     }
-    lastFailure = tFailure{description, u"", kxQvFailureKind::invalidValue, 0, tag};
+    keep(description, u"", kxQvFailureKind::invalidValue, 0, tag);
 }
 
 HRESULT CPtpLastFailure::get(BSTR* description, BSTR* trace) {
@@ -109,27 +137,26 @@ HRESULT CPtpLastFailure::get(BSTR* description, BSTR* trace) {
             *out = nullptr;
         }
     }
-    if (!lastFailure) {
+    if (!lastFailure.present) {
         return S_FALSE;
     }
-    deliver(lastFailure->description, description);
-    deliver(lastFailure->trace, trace);
+    deliver(lastFailure.description, description);
+    deliver(lastFailure.trace, trace);
     return S_OK;
 }
 
 HRESULT CPtpLastFailure::getCause(ULONG* kind, ULONG* managementErrorId, kxSysAttributeTagID* tag) {
-    const tFailure none{u"", u"", kxQvFailureKind::none, 0, 0};
-    const tFailure& failure = lastFailure ? *lastFailure : none;
+    const bool present = lastFailure.present;
     if (kind != nullptr) {
-        *kind = static_cast<ULONG>(failure.kind);
+        *kind = static_cast<ULONG>(present ? lastFailure.kind : kxQvFailureKind::none);
     }
     if (managementErrorId != nullptr) {
-        *managementErrorId = failure.managementErrorId;
+        *managementErrorId = present ? lastFailure.managementErrorId : 0;
     }
     if (tag != nullptr) {
-        *tag = failure.tag;
+        *tag = present ? lastFailure.tag : 0;
     }
-    return lastFailure ? S_OK : S_FALSE;
+    return present ? S_OK : S_FALSE;
 }
 
 std::string CPtpLastFailure::traceLineOf(const tStatus& status) {

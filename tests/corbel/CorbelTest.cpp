@@ -127,6 +127,26 @@ TEST_F(Corbel, FindsReadsAndWritesClocksOverEthernetAlone) {
     EXPECT_NE(back.output.find("priority1 61"), std::string::npos) << back.output;
 }
 
+// ptp4l takes SET only on its own UNIX socket: corbel --uds writes there and pmc reads the
+// value back through it, while the same write over the network is refused.
+TEST_F(Corbel, WritesPtp4lThroughItsOwnSocketOnly) {
+    QV_REQUIRE_CORBEL_NETWORK();
+    const std::string socket = network_->clocks()[0].uds;
+    ASSERT_FALSE(socket.empty());
+    const auto listed = corbel("--uds " + socket + " list");
+    EXPECT_EQ(listed.exitStatus, 0);
+    EXPECT_NE(listed.output.find(kPtp4l), std::string::npos) << listed.output;
+    EXPECT_EQ(listed.output.find(kPtpd), std::string::npos) << listed.output;
+    EXPECT_EQ(corbel("--uds " + socket + " set " + kPtp4l + " priority1=77").exitStatus, 0);
+    const auto back = network_->runInClient("pmc -u -s " + socket + " -b 0 'GET PRIORITY1'");
+    EXPECT_NE(back.output.find("priority1 77"), std::string::npos) << back.output;
+    const auto refused = corbel("set " + kPtp4l + " priority1=78", true);
+    EXPECT_EQ(refused.exitStatus, 4);
+    EXPECT_NE(refused.output.find("NOT_SUPPORTED"), std::string::npos) << refused.output;
+    EXPECT_EQ(corbel("--uds /nonexistent/ptp4l list", true).exitStatus, 5);
+    corbel("--uds " + socket + " set " + kPtp4l + " priority1=100");  // as the others expect
+}
+
 TEST_F(Corbel, ShowsWordsAndWritesPriority1OnPtpd) {
     QV_REQUIRE_CORBEL_NETWORK();
     const auto shown = corbel("show --json " + kPtpd);

@@ -20,6 +20,7 @@ struct TestClock {
     std::string description;  // the user description that the clock reports
     std::string bridge;       // the client's bridge it is on: "br0", or "br1" (net=1)
     std::string transport;    // "udp4", "udp6" or "l2"
+    std::string uds;          // ptp4l's own UNIX socket, where it takes SET
 };
 
 // What a command printed (stdout and stderr together) and how it ended.
