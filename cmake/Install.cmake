@@ -46,7 +46,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/corbel/monitoring/corbel-alerts.yml
 # for the prefixes /usr and /usr/local. Debian 12's packages keep theirs in
 # /lib/systemd/system, which QV_SYSTEMD_UNIT_DIR gives for the packages.
 set(QV_SYSTEMD_UNIT_DIR lib/systemd/system CACHE STRING "Where the systemd unit is installed")
-if(TARGET corbel_serve)
+if(TARGET corbel_serve AND NOT WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/corbel/serve/corbel-serve.service.in
                  ${CMAKE_CURRENT_BINARY_DIR}/corbel-serve.service @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/corbel-serve.service
@@ -74,4 +74,8 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/qv1588.pc.in ${CMAKE_CURRENT_BINARY_D
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/qv1588.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 
-include(cmake/Packaging.cmake)
+if(WIN32)
+  include(cmake/PackagingWindows.cmake)
+else()
+  include(cmake/Packaging.cmake)
+endif()

@@ -24,6 +24,8 @@ target_compile_definitions(qv_ptp_tests PRIVATE QV_TEST_DATA_DIR="${CMAKE_CURREN
 file(GLOB QV_PTPMGMT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ptpmgmt/*.cpp)
 qv_add_unit_tests(qv_ptpmgmt_tests SOURCES ${QV_PTPMGMT_TESTS}
                   LIBS qv_ptpmgmt qv_test_support_ptpmgmt)
+target_compile_definitions(qv_ptpmgmt_tests PRIVATE
+                           QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
 
 # corbel's host pieces: words, units, times, JSON, exit codes and the health checks (the
 # command-line answers are checked by running the POSIX program).

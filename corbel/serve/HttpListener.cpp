@@ -81,16 +81,18 @@ void HttpListener::onAccept(const error_code& failure, tcp::socket socket) {
 void HttpListener::start(tcp::socket socket, ConnectionTable::Slot slot) {
     error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
+#ifdef QV_SERVE_TLS
     if (tls_ != nullptr) {
         std::make_shared<TlsSession>(
             boost::beast::ssl_stream<boost::beast::tcp_stream>(std::move(socket), tls_->native()),
             std::move(slot), services_)
             ->start();
-    } else {
-        std::make_shared<PlainSession>(boost::beast::tcp_stream(std::move(socket)), std::move(slot),
-                                       services_)
-            ->start();
+        return;
     }
+#endif
+    std::make_shared<PlainSession>(boost::beast::tcp_stream(std::move(socket)), std::move(slot),
+                                   services_)
+        ->start();
 }
 
 }  // namespace corbel

@@ -39,13 +39,16 @@ void HttpSession<Stream>::start() {
     slot_.track(this->weak_from_this());
     if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
         awaitRequest();
-    } else {
+    }
+#ifdef QV_SERVE_TLS
+    else {
         socket().expires_after(HttpLimits::kRequestTime);
         stream_.async_handshake(asio::ssl::stream_base::server,
                                 [self = this->shared_from_this()](const error_code& failure) {
                                     failure ? self->closeNow() : self->awaitRequest();
                                 });
     }
+#endif
 }
 
 template <class Stream>
@@ -203,6 +206,8 @@ void HttpSession<Stream>::closeNow() {
 }
 
 template class HttpSession<beast::tcp_stream>;
+#ifdef QV_SERVE_TLS
 template class HttpSession<beast::ssl_stream<beast::tcp_stream>>;
+#endif
 
 }  // namespace corbel

@@ -5,9 +5,12 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/parser.hpp>
-#include <boost/beast/ssl/ssl_stream.hpp>
 #include <memory>
 #include <optional>
+
+#ifdef QV_SERVE_TLS
+#include <boost/beast/ssl/ssl_stream.hpp>
+#endif
 
 #include "corbel/serve/Api.h"
 #include "corbel/serve/ConnectionTable.h"
@@ -67,9 +70,11 @@ class HttpSession final : public ConnectionTable::Closable,
 };
 
 using PlainSession = HttpSession<boost::beast::tcp_stream>;
-using TlsSession = HttpSession<boost::beast::ssl_stream<boost::beast::tcp_stream>>;
 extern template class HttpSession<boost::beast::tcp_stream>;
+#ifdef QV_SERVE_TLS
+using TlsSession = HttpSession<boost::beast::ssl_stream<boost::beast::tcp_stream>>;
 extern template class HttpSession<boost::beast::ssl_stream<boost::beast::tcp_stream>>;
+#endif
 
 }  // namespace corbel
 

@@ -1,15 +1,14 @@
 #include "corbel/serve/ServeCommand.h"
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdio>
 #include <thread>
 
+#include "corbel/serve/DescriptorLimit.h"
 #include "corbel/serve/ExpertClockSource.h"
 #include "corbel/serve/HttpLimits.h"
 #include "corbel/serve/HttpServer.h"
 #include "corbel/serve/Poller.h"
+#include "corbel/serve/StopSignals.h"
 #include "corbel/serve/TlsContext.h"
 
 namespace corbel {
@@ -19,27 +18,6 @@ namespace {
 ExitCode refuse(const std::string& message, ExitCode code = ExitCode::kBadUsage) {
     std::fprintf(stderr, "corbel serve: %s\n", message.c_str());
     return code;
-}
-
-// SIGINT and SIGTERM go to sigwait only: blocked here, before any thread starts, every
-// thread inherits the mask.
-sigset_t endSignals() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    return signals;
-}
-
-// Each connection takes a descriptor: the common soft limit of 1024 would end accepting
-// before HttpLimits::kConnections are open, and the expert needs its own beside them.
-void raiseDescriptorLimit() {
-    const rlim_t wanted = HttpLimits::kConnections + 256;
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < wanted) {
-        limit.rlim_cur = std::min(wanted, limit.rlim_max);
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
 }
 
 std::string writesText(const ServeOptions& options, const AccessToken& token) {
@@ -84,15 +62,12 @@ ExitCode runServe(const ServeOptions& options, const ExpertOpener& openExpert) {
             return refuse(failure);
         }
     }
-    raiseDescriptorLimit();
-    // Before the expert's receive thread starts, which inherits the mask.
-    const sigset_t signals = endSignals();
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);  // a client gone mid-answer is an error, not an end
+    raiseDescriptorLimit(HttpLimits::kConnections + 256);
+    // Before the expert's receive thread starts, which inherits the signal mask.
+    StopSignals stopSignals;
     ExitCode failed = ExitCode::kNoExpert;
     IkxSysExpert2* expert = openExpert(failed);
     if (expert == nullptr) {
-        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
         return failed;
     }
     ServiceState state;
@@ -136,10 +111,8 @@ ExitCode runServe(const ServeOptions& options, const ExpertOpener& openExpert) {
     }
     poller.start();
     std::thread http([&server] { server.serve(); });
-    int received = 0;
-    sigwait(&signals, &received);
-    std::fprintf(stderr, "corbel serve: stopping (%s)\n",
-                 received == SIGINT ? "SIGINT" : "SIGTERM");
+    const std::string received = stopSignals.wait();
+    std::fprintf(stderr, "corbel serve: stopping (%s)\n", received.c_str());
     // The server closes every connection and answers the writes under way, which the
     // poller still carries out; then the poller stops.
     server.stop();
