@@ -8,8 +8,8 @@ namespace corbel {
 // What a grandmaster's clock class says of its reference.
 enum class ReferenceState {
     locked,       // locked to its reference
-    holdover,     // lost it, and keeps time within its holdover specification
-    degraded,     // lost it beyond that specification: time no longer guaranteed
+    holdover,     // lost it, and keeps time within its holdover limits
+    degraded,     // lost it beyond those limits: time no longer guaranteed
     freeRunning,  // never had one (class 248, the default)
     slaveOnly,    // cannot be a master at all
     other,        // a class that says nothing of a reference (reserved, a profile's own)

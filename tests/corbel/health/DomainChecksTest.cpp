@@ -124,7 +124,7 @@ TEST(DomainChecks, TheGrandmastersClassSaysLockedHoldoverOrFreeRunning) {
     EXPECT_EQ(change.before, Verdict::ok);
     EXPECT_EQ(change.after, Verdict::warning);
     EXPECT_EQ(change.valueBefore + " -> " + change.valueAfter,
-              "6 (locked to a primary reference) -> 7 (holdover, within specification)");
+              "6 (locked to a primary reference) -> 7 (holdover, within its limits)");
 }
 
 TEST(DomainChecks, UtcOffsetAndLeapFlagsAgreeAcrossTheClocks) {
