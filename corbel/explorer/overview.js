@@ -2,11 +2,12 @@
 // on a row's link survives the refresh.
 
 import {HEALTH_WORDS, health} from './thresholds.js';
-import {clockLink, element, isRead, setText, timeOfDay, valueText, wordText} from './format.js';
+import {clockLink, element, isRead, setText, timeOfDay, transportText, valueText, wordText}
+  from './format.js';
 
-const COLUMNS = ['domain', 'portState', 'priority1', 'priority2', 'clockClass', 'stepsRemoved',
+const COLUMNS = ['domain', 'transport', 'portState', 'priority1', 'priority2', 'clockClass', 'stepsRemoved',
   'offsetFromMaster', 'meanPathDelay', 'lastRead'];
-const TEXT_COLUMNS = ['portState', 'clockClass', 'lastRead'];
+const TEXT_COLUMNS = ['transport', 'portState', 'clockClass', 'lastRead'];
 const HEALTH_OF = {offsetFromMaster: 'offset', meanPathDelay: 'delay'};
 
 const rows = new Map();  // upper-case item -> {row, cells}
@@ -50,6 +51,8 @@ function cellText(clock, column) {
   switch (column) {
     case 'domain':
       return String(clock.domain);
+    case 'transport':
+      return transportText(clock) || '—';
     case 'portState':
       return wordText(value);
     case 'lastRead':
