@@ -46,13 +46,26 @@ function setHealthCell(cell, kind, value, present) {
   }
 }
 
+// The transport, and the interface under it in small type (" on " for screen readers), so
+// that the column stays narrow.
+function setTransportCell(cell, clock) {
+  const text = transportText(clock) || '—';
+  if (cell.dataset.text === text) {
+    return;
+  }
+  cell.dataset.text = text;
+  cell.replaceChildren(clock.transport || '—');
+  if (clock.transport && clock.interface) {
+    cell.append(element('span', 'visually-hidden', ' on '),
+        element('span', 'description', clock.interface));
+  }
+}
+
 function cellText(clock, column) {
   const value = clock.values[column];
   switch (column) {
     case 'domain':
       return String(clock.domain);
-    case 'transport':
-      return transportText(clock) || '—';
     case 'portState':
       return wordText(value);
     case 'lastRead':
@@ -77,6 +90,8 @@ export function renderOverview(clocks, tbody, empty) {
     for (const column of COLUMNS) {
       if (HEALTH_OF[column]) {
         setHealthCell(cells[column], HEALTH_OF[column], clock.values[column], clock.present);
+      } else if (column === 'transport') {
+        setTransportCell(cells[column], clock);
       } else {
         setText(cells[column], cellText(clock, column));
       }
