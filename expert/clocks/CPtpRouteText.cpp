@@ -22,11 +22,14 @@ std::u16string wide(const std::string& text) {
 
 void CPtpRouteText::fill(const nQVPTPMGMT000::iPTPClockProxy& proxy, CPtpBagFiller& bag) const {
     const tRoute route = proxy.getRoute();
+    // A local socket's number is no interface: the described address gets no scope there.
+    const nQVPTP000::tInterfaceIndex scope = route.transport == tTransport::kLocalSocket
+                                                 ? nQVPTP000::kEveryInterface
+                                                 : route.interfaceIndex;
     bag.setString(kxQvTransport, wide(tAddressText::transportName(route.transport)))
         .setString(kxQvInterface, wide(interfaceName(route)))
         .setString(kxQvPeerAddress, wide(peerAddress(route)))
-        .setString(kxQvProtocolAddress,
-                   wide(tAddressText::of(proxy.getProtocolAddress(), route.interfaceIndex)));
+        .setString(kxQvProtocolAddress, wide(tAddressText::of(proxy.getProtocolAddress(), scope)));
 }
 
 std::u16string CPtpRouteText::networkAddress(const nQVPTP000::tPortAddress& described,
