@@ -40,9 +40,8 @@ std::string ipv6Text(const std::uint8_t* octets, tInterfaceIndex scope) {
         address.sin6_scope_id = scope;
     }
     std::array<char, NI_MAXHOST> text{};
-    const int failed =
-        getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address, text.data(),
-                    static_cast<socklen_t>(text.size()), nullptr, 0, NI_NUMERICHOST);
+    const int failed = getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address,
+                                   text.data(), NI_MAXHOST, nullptr, 0, NI_NUMERICHOST);
     return failed == 0 ? text.data() : "";
 }
 
