@@ -67,9 +67,10 @@ ItemReading ItemReader::read(const std::string& item,
         }
         ComPtr<IkxSysPropertyBag> bag;
         const HRESULT result =
-            silent ? E_FAIL
-                   : expert_.GetItemProperties(name.c_str(), static_cast<ULONG>(tags.size()),
-                                               tags.data(), nullptr, bag.out());
+            silent && group.exchange
+                ? E_FAIL
+                : expert_.GetItemProperties(name.c_str(), static_cast<ULONG>(tags.size()),
+                                            tags.data(), nullptr, bag.out());
         if (FAILED(result)) {
             const FailureCause cause = silent ? *silent : FailureCause::last(expert_, result);
             if (cause.kind == kxQvFailureKind::noAnswer) {

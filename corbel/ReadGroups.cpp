@@ -19,12 +19,16 @@ std::vector<ReadGroup> makeGroups() {
     for (const char* name : kGroupNames) {
         groups.push_back({name, {}});
     }
+    ReadGroup route{"route", {}, false};
     for (const kxQvAttribute& attribute : kxQvAttributes) {
         const auto source = static_cast<std::size_t>(attribute.source);
         if (attribute.requestable && source < kxQvClockSources) {
             groups[source].tags.push_back(attribute.tag);
+        } else if (attribute.requestable && attribute.source == kxQvSource::route) {
+            route.tags.push_back(attribute.tag);
         }
     }
+    groups.push_back(std::move(route));
     return groups;
 }
 

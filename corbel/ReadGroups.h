@@ -8,10 +8,12 @@
 namespace corbel {
 
 // The tags that the expert reads from a clock with one request: asking for any of them
-// reads them all, and a clock that refuses the request refuses them all.
+// reads them all, and a clock that refuses the request refuses them all. The last group,
+// how the clock is reached, the expert knows without asking (`exchange` false).
 struct ReadGroup {
     const char* name;
     std::vector<kxSysAttributeTagID> tags;  // the ones GetItemProperties takes
+    bool exchange = true;
 };
 
 // In the order in which the expert asks the clock.

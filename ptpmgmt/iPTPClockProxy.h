@@ -7,6 +7,7 @@
 #include "ptp/tPortAddress.h"
 #include "ptp/tPortIdentity.h"
 #include "ptp/tTimestamp.h"
+#include "ptp/transport/tRoute.h"
 
 namespace nQVPTP000 {
 class tDefaultDataSetTLV;
@@ -137,6 +138,8 @@ class iPTPClockProxy {
     // Asks the port for its clock description again; on success it becomes the cached one.
     // On failure the result holds the defaults and the cache is unchanged.
     virtual nQVPTP000::tClockDescriptionTLV refreshClockDescription(tStatus& status) = 0;
+    // How the port is reached: the transport, interface and peer address of its answers.
+    virtual nQVPTP000::tRoute getRoute() const = 0;
 };
 
 }  // namespace nQVPTPMGMT000

@@ -126,7 +126,7 @@ class tPTPClockProxy final : public iPTPClockProxy {
     nQVPTP000::tPortAddress getProtocolAddress() const override;
     nQVPTP000::tClockDescriptionTLV refreshClockDescription(tStatus& status) override;
 
-    nQVPTP000::tRoute getRoute() const;
+    nQVPTP000::tRoute getRoute() const override;
     // From the next exchange on, along `route`: a port found on the network that answers
     // on a local clock's socket too is asked there, where that clock also takes writes.
     void setRoute(const nQVPTP000::tRoute& route);

@@ -1,8 +1,10 @@
 # The unit tests of the Windows build, run under Wine or on Windows. Tests of the POSIX
-# backends (file lock, settings files, TZ rules) and those that need tshark stay out; the
+# backends (file lock, settings files, TZ rules), those that need tshark and the address texts
+# (named by the POSIX interface "lo") stay out; the
 # Windows backends have their own in tests/platform/win32.
 set(QV_POSIX_ONLY_TESTS platform/MutexTest.cpp platform/SettingsAndAdaptersTest.cpp
-    platform/TimeTest.cpp ptp/TsharkAgreementTest.cpp ptp/FieldsAsTshark.cpp)
+    platform/TimeTest.cpp ptp/TsharkAgreementTest.cpp ptp/FieldsAsTshark.cpp
+    ptp/AddressTextTest.cpp)
 list(TRANSFORM QV_POSIX_ONLY_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
 file(GLOB QV_PLATFORM_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/*.cpp

@@ -11,10 +11,11 @@ namespace corbel {
 namespace {
 
 // What items shows of each clock: its description, as discovery and one GET of
-// CLOCK_DESCRIPTION give it, and its domain.
+// CLOCK_DESCRIPTION give it, its domain, and how it is reached.
 const std::vector<kxSysAttributeTagID> kItemTags = {
-    kxSysNetworkAddress, kxSysHardwareAddress, kxQvDomainNumber,    kxQvProductDescription,
-    kxQvUserDescription, kxQvProfileIdentity,  kxSysOwnManufacturer};
+    kxSysNetworkAddress,    kxSysHardwareAddress, kxQvDomainNumber,
+    kxQvProductDescription, kxQvUserDescription,  kxQvProfileIdentity,
+    kxSysOwnManufacturer,   kxQvTransport,        kxQvInterface};
 
 std::string domainText(const ClockPort& port) {
     return port.domain ? std::to_string(*port.domain) : "-";
@@ -78,12 +79,13 @@ ExitCode runItems(const Options& options) {
         return code;
     }
     Table table;
-    table.add({"ITEM", "DOMAIN", "ADDRESS", "MAC", "PRODUCT", "USER DESCRIPTION", "PROFILE"});
+    table.add({"ITEM", "DOMAIN", "TRANSPORT", "INTERFACE", "ADDRESS", "MAC", "PRODUCT",
+               "USER DESCRIPTION", "PROFILE"});
     for (const ItemReading& reading : readings) {
-        table.add({reading.item, cellOf(reading, kxQvDomainNumber),
-                   cellOf(reading, kxSysNetworkAddress), cellOf(reading, kxSysHardwareAddress),
-                   cellOf(reading, kxQvProductDescription), cellOf(reading, kxQvUserDescription),
-                   cellOf(reading, kxQvProfileIdentity)});
+        table.add({reading.item, cellOf(reading, kxQvDomainNumber), cellOf(reading, kxQvTransport),
+                   cellOf(reading, kxQvInterface), cellOf(reading, kxSysNetworkAddress),
+                   cellOf(reading, kxSysHardwareAddress), cellOf(reading, kxQvProductDescription),
+                   cellOf(reading, kxQvUserDescription), cellOf(reading, kxQvProfileIdentity)});
     }
     table.print();
     return code;

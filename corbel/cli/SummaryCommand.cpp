@@ -5,7 +5,7 @@
 #include "corbel/cli/Table.h"
 
 // corbel show (no item): every clock port in one table, a row each, with what tells how the
-// network synchronises: domain, port state, priorities, class, grandmaster, distance,
+// network synchronises: domain, transport, port state, priorities, class, grandmaster, distance,
 // offset and path delay.
 
 namespace corbel {
@@ -19,6 +19,7 @@ struct Column {
 
 constexpr Column kColumns[] = {
     {"DOMAIN", kxQvDomainNumber},
+    {"TRANSPORT", kxQvTransport},
     {"PORT STATE", kxQvPortState},
     {"PRIORITY1", kxQvPriority1},
     {"PRIORITY2", kxQvPriority2},

@@ -1,6 +1,6 @@
 // One clock port: its values grouped as the clock's data sets group them, and its events.
 
-import {element, isRead, setText, timeOfDay, valueText, wordText} from './format.js';
+import {element, isRead, setText, timeOfDay, transportText, valueText, wordText} from './format.js';
 
 // The data sets in the order of IEEE 1588's management; a value of a name not listed here
 // is still shown, under "Other values".
@@ -17,8 +17,9 @@ const GROUPS = [
     'announceReceiptTimeout', 'logSyncInterval', 'logMinPdelayReqInterval']],
   ['UTC properties', ['currentUtcOffset', 'currentUtcOffsetValid', 'leap59', 'leap61']],
   ['Time', ['time']],
+  ['Reached through', ['transport', 'interface', 'peerAddress']],
   ['Clock description', ['userDescription', 'productDescription', 'profileIdentity',
-    'networkAddress', 'hardwareAddress', 'ownManufacturer']],
+    'networkAddress', 'protocolAddress', 'hardwareAddress', 'ownManufacturer']],
 ];
 
 // Names in the order of the groups above, those of no group last.
@@ -72,7 +73,8 @@ export function renderValues(clock, container, other) {
 
 export function renderHeader(clock, title, state) {
   setText(title, clock.item);
-  const parts = ['Domain ' + clock.domain, wordText(clock.values.portState)];
+  const parts = ['Domain ' + clock.domain, transportText(clock), wordText(clock.values.portState)]
+      .filter((part) => part);
   const description = clock.values.userDescription;
   if (isRead(description) && description.value) {
     parts.push(description.value);

@@ -31,6 +31,14 @@ export function valueText(value) {
   return text;
 }
 
+// How the clock is reached: "udp6 on br0", "uds", or "" when the server does not say.
+export function transportText(clock) {
+  if (!clock.transport) {
+    return '';
+  }
+  return clock.interface ? clock.transport + ' on ' + clock.interface : clock.transport;
+}
+
 // The word alone where there is one ("MASTER"), else the value.
 export function wordText(value) {
   return isRead(value) && value.word ? value.word : valueText(value);

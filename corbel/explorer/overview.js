@@ -2,11 +2,12 @@
 // on a row's link survives the refresh.
 
 import {HEALTH_WORDS, health} from './thresholds.js';
-import {clockLink, element, isRead, setText, timeOfDay, valueText, wordText} from './format.js';
+import {clockLink, element, isRead, setText, timeOfDay, transportText, valueText, wordText}
+  from './format.js';
 
-const COLUMNS = ['domain', 'portState', 'priority1', 'priority2', 'clockClass', 'stepsRemoved',
+const COLUMNS = ['domain', 'transport', 'portState', 'priority1', 'priority2', 'clockClass', 'stepsRemoved',
   'offsetFromMaster', 'meanPathDelay', 'lastRead'];
-const TEXT_COLUMNS = ['portState', 'clockClass', 'lastRead'];
+const TEXT_COLUMNS = ['transport', 'portState', 'clockClass', 'lastRead'];
 const HEALTH_OF = {offsetFromMaster: 'offset', meanPathDelay: 'delay'};
 
 const rows = new Map();  // upper-case item -> {row, cells}
@@ -45,6 +46,21 @@ function setHealthCell(cell, kind, value, present) {
   }
 }
 
+// The transport, and the interface under it in small type (" on " for screen readers), so
+// that the column stays narrow.
+function setTransportCell(cell, clock) {
+  const text = transportText(clock) || '—';
+  if (cell.dataset.text === text) {
+    return;
+  }
+  cell.dataset.text = text;
+  cell.replaceChildren(clock.transport || '—');
+  if (clock.transport && clock.interface) {
+    cell.append(element('span', 'visually-hidden', ' on '),
+        element('span', 'description', clock.interface));
+  }
+}
+
 function cellText(clock, column) {
   const value = clock.values[column];
   switch (column) {
@@ -74,6 +90,8 @@ export function renderOverview(clocks, tbody, empty) {
     for (const column of COLUMNS) {
       if (HEALTH_OF[column]) {
         setHealthCell(cells[column], HEALTH_OF[column], clock.values[column], clock.present);
+      } else if (column === 'transport') {
+        setTransportCell(cells[column], clock);
       } else {
         setText(cells[column], cellText(clock, column));
       }

@@ -29,6 +29,13 @@ nlohmann::ordered_json orNull(const std::optional<T>& value) {
     return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
 }
 
+// A text value that the last read gave and that is not empty, else null.
+nlohmann::ordered_json textOrNull(const ClockStatus& clock, kxSysAttributeTagID tag) {
+    const auto* text = clock.value<std::string>(tag);
+    return text != nullptr && !text->empty() ? nlohmann::ordered_json(*text)
+                                             : nlohmann::ordered_json(nullptr);
+}
+
 nlohmann::ordered_json names(const std::vector<std::string>& list) {
     return list.empty() ? nlohmann::ordered_json::array() : nlohmann::ordered_json(list);
 }
@@ -56,6 +63,8 @@ nlohmann::ordered_json clockJson(const ClockStatus& clock, bool allValues, WallT
     return {{"item", clock.item},
             {"clockIdentity", clock.clockIdentity},
             {"domain", orNull(clock.domain())},
+            {"transport", textOrNull(clock, kxQvTransport)},
+            {"interface", textOrNull(clock, kxQvInterface)},
             {"present", clock.presentAt(now)},
             {"lastSeen", isoTime(clock.lastSeen)},
             {"lastRead", clock.lastRead ? nlohmann::ordered_json(isoTime(*clock.lastRead))

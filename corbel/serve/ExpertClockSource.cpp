@@ -73,6 +73,9 @@ ClockReading ExpertClockSource::read(const std::string& item,
     bool silent = false;  // a clock that stops answering is asked no further in a reading
     for (std::size_t index = 0; index < groups.size(); ++index) {
         const auto& tags = groups[index].tags;
+        if (!groups[index].exchange) {
+            continue;  // known without asking the clock: says nothing of its answers
+        }
         const auto unread = tags.empty() ? result.unread.end() : result.unread.find(tags.front());
         if (unread == result.unread.end()) {
             result.answered =

@@ -25,8 +25,10 @@ std::string number(double value) {
 
 std::string labelsOf(const ClockStatus& clock) {
     const auto domain = clock.domain();
+    const auto* transport = clock.value<std::string>(kxQvTransport);
     return "item=\"" + escaped(clock.item) + "\",clock_identity=\"" + escaped(clock.clockIdentity) +
-           "\",domain=\"" + (domain ? std::to_string(*domain) : std::string()) + "\"";
+           "\",domain=\"" + (domain ? std::to_string(*domain) : std::string()) + "\",transport=\"" +
+           (transport != nullptr ? escaped(*transport) : std::string()) + "\"";
 }
 
 void family(std::string& text, const char* name, const char* type, const char* help) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "expert/clocks/CPtpRouteText.h"
 #include "expert/clocks/CPtpValueFormat.h"
 #include "ptp/TLVs/tClockDescriptionTLV.h"
 #include "ptp/TLVs/tCurrentDataSetTLV.h"
@@ -107,37 +108,38 @@ void readUtc(iPTPClockProxy& proxy, CPtpBagFiller& bag, tStatus& status) {
     }
 }
 
-void readRefreshedDescription(iPTPClockProxy& proxy, CPtpBagFiller& bag, tStatus& status) {
-    CPtpAttributeReader::readDescription(proxy, true, bag, status);
+void readRefreshedDescription(iPTPClockProxy& proxy, const CPtpRouteText& routes,
+                              CPtpBagFiller& bag, tStatus& status) {
+    CPtpAttributeReader::readDescription(proxy, routes, true, bag, status);
 }
 
-using tGroupReader = void (*)(iPTPClockProxy&, CPtpBagFiller&, tStatus&);
+// The readers that need no more than the proxy.
+template <void (*read)(iPTPClockProxy&, CPtpBagFiller&, tStatus&)>
+void withoutRoutes(iPTPClockProxy& proxy, const CPtpRouteText& /*routes*/, CPtpBagFiller& bag,
+                   tStatus& status) {
+    read(proxy, bag, status);
+}
+
+using tGroupReader = void (*)(iPTPClockProxy&, const CPtpRouteText&, CPtpBagFiller&, tStatus&);
 
 // One reader per clock source, in the order of kxQvSource.
 constexpr std::array<tGroupReader, kxQvClockSources> kGroupReaders = {
-    readTime,           readPort,   readCurrent, readDefault,
-    readTimeProperties, readParent, readUtc,     readRefreshedDescription};
-
-std::u16string networkAddressOf(const nQVPTP000::tPortAddress& address) {
-    const std::uint8_t* octets = address.getAddressField();
-    const bool unset = std::all_of(octets, octets + 4, [](std::uint8_t o) { return o == 0; });
-    if (address.getAddressLength() != 4 || unset) {
-        return u"xxx.xxx.xxx.xxx";
-    }
-    return F::dottedIPv4(octets);
-}
+    withoutRoutes<readTime>,    withoutRoutes<readPort>,           withoutRoutes<readCurrent>,
+    withoutRoutes<readDefault>, withoutRoutes<readTimeProperties>, withoutRoutes<readParent>,
+    withoutRoutes<readUtc>,     readRefreshedDescription};
 
 }  // namespace
 
-void CPtpAttributeReader::readDescription(iPTPClockProxy& proxy, bool refresh, CPtpBagFiller& bag,
-                                          tStatus& status) {
+void CPtpAttributeReader::readDescription(iPTPClockProxy& proxy, const CPtpRouteText& routes,
+                                          bool refresh, CPtpBagFiller& bag, tStatus& status) {
     if (refresh) {
         proxy.refreshClockDescription(status);
     }
     if (status.failed()) {
         return;
     }
-    bag.setString(kxSysNetworkAddress, networkAddressOf(proxy.getProtocolAddress()));
+    bag.setString(kxSysNetworkAddress,
+                  routes.networkAddress(proxy.getProtocolAddress(), proxy.getRoute()));
     std::array<std::uint8_t, kTextBuffer> octets{};
     const std::uint16_t length = std::min(proxy.getPhysicalAddressLength(), kTextBuffer);
     proxy.getPhysicalAddress(octets.data(), kTextBuffer, status);
@@ -168,7 +170,8 @@ void CPtpAttributeReader::readDescription(iPTPClockProxy& proxy, bool refresh, C
 }
 
 HRESULT CPtpAttributeReader::fillBaseProperties(const std::u16string& itemName,
-                                                iPTPClockProxy* proxy, IkxSysPropertyBag2& bag) {
+                                                iPTPClockProxy* proxy, const CPtpRouteText& routes,
+                                                IkxSysPropertyBag2& bag) {
     // A clock is named after its port identity, whatever spelling found it: a host that keys
     // its items by name must see one item per clock.
     const std::u16string name =
@@ -194,27 +197,38 @@ HRESULT CPtpAttributeReader::fillBaseProperties(const std::u16string& itemName,
         return CORBEL_E_ITEM_NOT_FOUND;
     }
     tStatus status;
-    readDescription(*proxy, false, filler, status);
+    readDescription(*proxy, routes, false, filler, status);
     if (!filler.succeeded()) {
         return filler.result();
     }
     return status.failed() ? E_FAIL : S_OK;
 }
 
-HRESULT CPtpAttributeReader::readRequested(iPTPClockProxy& proxy, ULONG count,
-                                           const kxSysAttributeTagID* tags, IkxSysPropertyBag2& bag,
-                                           tStatus& failure) {
+HRESULT CPtpAttributeReader::readRequested(iPTPClockProxy& proxy, const CPtpRouteText& routes,
+                                           ULONG count, const kxSysAttributeTagID* tags,
+                                           IkxSysPropertyBag2& bag, tStatus& failure) {
     std::array<ULONG, kxQvClockSources> requested{};
+    ULONG routeTags = 0;
     bool baseTagAsked = false;
     for (ULONG i = 0; i < count; ++i) {
         const kxQvAttribute* row = kxQvFindAttribute(tags[i]);
-        if (row != nullptr && row->requestable) {
+        if (row != nullptr && row->requestable && row->source == kxQvSource::route) {
+            ++routeTags;
+        } else if (row != nullptr && row->requestable) {
             ++requested[static_cast<std::size_t>(row->source)];
         }
         baseTagAsked = baseTagAsked || (row != nullptr && row->source == kxQvSource::constant);
     }
     ULONG served = 0;
     HRESULT outcome = S_OK;
+    if (routeTags != 0) {
+        CPtpBagFiller filler(bag);
+        routes.fill(proxy, filler);
+        if (!filler.succeeded()) {
+            return filler.result();
+        }
+        served += routeTags;
+    }
     for (std::size_t group = 0; group < kxQvClockSources; ++group) {
         if (requested[group] == 0) {
             continue;
@@ -222,7 +236,7 @@ HRESULT CPtpAttributeReader::readRequested(iPTPClockProxy& proxy, ULONG count,
         // Each group has an outcome of its own: one that fails leaves the others alone.
         CPtpBagFiller filler(bag);
         tStatus status;
-        kGroupReaders[group](proxy, filler, status);
+        kGroupReaders[group](proxy, routes, filler, status);
         if (status.succeeded() && filler.succeeded()) {
             served += requested[group];
             continue;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "expert/clocks/CPtpBagFiller.h"
+#include "expert/clocks/CPtpRouteText.h"
 #include "platform/tStatus.h"
 #include "ptpmgmt/iPTPClockProxy.h"
 #include "qv1588/qv1588.h"
@@ -17,20 +18,21 @@ class CPtpAttributeReader {
     // constants stay, named `itemName`), E_FAIL when the description cannot be read.
     static HRESULT fillBaseProperties(const std::u16string& itemName,
                                       nQVPTPMGMT000::iPTPClockProxy* proxy,
-                                      IkxSysPropertyBag2& bag);
+                                      const CPtpRouteText& routes, IkxSysPropertyBag2& bag);
 
     // Every source that holds a requested tag is asked once and sets all its tags. 0 when
     // every tag was served, E_OUTOFMEMORY when a group's values could not be stored, E_FAIL
     // when a request failed (the bag keeps what every other group read),
     // CORBEL_E_TAG_NOT_FOUND when none was served and none is a base tag, else S_FALSE.
-    // `failure` receives the status of the first request that failed.
-    static HRESULT readRequested(nQVPTPMGMT000::iPTPClockProxy& proxy, ULONG count,
-                                 const kxSysAttributeTagID* tags, IkxSysPropertyBag2& bag,
-                                 tStatus& failure);
+    // `failure` receives the status of the first request that failed. The route tags are
+    // known without asking the clock.
+    static HRESULT readRequested(nQVPTPMGMT000::iPTPClockProxy& proxy, const CPtpRouteText& routes,
+                                 ULONG count, const kxSysAttributeTagID* tags,
+                                 IkxSysPropertyBag2& bag, tStatus& failure);
 
     // The clock-description tags, after asking the port again when `refresh`.
-    static void readDescription(nQVPTPMGMT000::iPTPClockProxy& proxy, bool refresh,
-                                CPtpBagFiller& bag, tStatus& status);
+    static void readDescription(nQVPTPMGMT000::iPTPClockProxy& proxy, const CPtpRouteText& routes,
+                                bool refresh, CPtpBagFiller& bag, tStatus& status);
 };
 
 #endif

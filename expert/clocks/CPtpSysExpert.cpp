@@ -188,6 +188,7 @@ bool CPtpSysExpert::chooseInterfaces() {
         network_.clear();
     }
     localSockets_ = false;
+    socketPaths_.clear();
     for (const DiscoveryTransports::Transport transport : *transports) {
         if (transport == DiscoveryTransports::Transport::l2) {
             if (!chooseEthernet(*options)) {
@@ -260,6 +261,7 @@ bool CPtpSysExpert::chooseLocalSockets() {
             return false;
         }
     }
+    socketPaths_ = *paths;
     local_.usePaths(std::move(*paths));
     localSockets_ = true;
     network_.add(local_, nQVPTP000::tTransport::kLocalSocket);
@@ -310,7 +312,7 @@ HRESULT CPtpSysExpert::itemBag(const std::u16string& name, IkxSysPropertyBag2** 
         return result;
     }
     result = CPtpAttributeReader::fillBaseProperties(name, CPtpClockList::lookup(*openNode(), name),
-                                                     *created.get());
+                                                     CPtpRouteText(socketPaths_), *created.get());
     if (SUCCEEDED(result)) {
         *bag = created.Detach();
     }
@@ -427,8 +429,8 @@ HRESULT CPtpSysExpert::GetItemProperties(const OLECHAR* name, ULONG count,
             return created;
         }
         tStatus failure;
-        const HRESULT result =
-            CPtpAttributeReader::readRequested(*proxy, count, tags, *bag.get(), failure);
+        const HRESULT result = CPtpAttributeReader::readRequested(
+            *proxy, CPtpRouteText(socketPaths_), count, tags, *bag.get(), failure);
         if (result == E_FAIL) {
             CPtpLastFailure::record("reading the clock's attributes", failure);
         }

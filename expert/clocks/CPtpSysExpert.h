@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "expert/CQVComMultiThreadModelNoCS.h"
@@ -95,6 +96,8 @@ class CPtpSysExpert : public IkxSysExpert2,
     nQVPTP000::tUnixSocketMessaging local_;  // the local clocks' UNIX sockets
 #endif
     bool localSockets_ = false;  // whether the chosen transports hold local_ (lifeLock_)
+    // local_'s paths, which name the clocks behind it (set by Initialize before the node opens)
+    std::vector<std::string> socketPaths_;
     nQVPTP000::tCompositePortMessaging network_;           // the chosen transports (lifeLock_)
     nQVPTP000::iPTPPortMessaging* transport_ = &network_;  // guarded by lifeLock_
     std::mutex lifeLock_;

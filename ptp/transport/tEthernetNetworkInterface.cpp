@@ -20,6 +20,8 @@ namespace nQVPTP000 {
 
 namespace {
 
+constexpr int kReceiveBufferOctets = 4 * 1024 * 1024;
+
 template <typename T>
 bool setOption(int fd, int level, int name, const T& value) {
     return setsockopt(fd, level, name, &value, sizeof(value)) == 0;
@@ -118,6 +120,11 @@ void tEthernetNetworkInterface::openLink(const qv::dsc::osdep::MulticastInterfac
     }
     // Older kernels lack it; then receive skips the frames sent here by their packet type.
     setOption(fd, SOL_PACKET, PACKET_IGNORE_OUTGOING, 1);
+    // Room for the burst of answers to a discovery, as on UDP: a wish beyond the system's
+    // limit only a privileged process may have (SO_RCVBUFFORCE); a smaller buffer still works.
+    if (!setOption(fd, SOL_SOCKET, SO_RCVBUFFORCE, kReceiveBufferOctets)) {
+        setOption(fd, SOL_SOCKET, SO_RCVBUF, kReceiveBufferOctets);
+    }
 }
 
 void tEthernetNetworkInterface::closeLinks() {

@@ -1,6 +1,8 @@
 #include "tests/bench/BurstResponder.h"
 
 #include <arpa/inet.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
@@ -32,6 +34,10 @@ constexpr std::size_t kManagementId = 52;
 constexpr std::size_t kMinimumRequest = 54;
 constexpr std::uint16_t kGeneralPort = 320;
 constexpr const char* kGroup = "224.0.1.129";
+constexpr const char* kGroup6 = "ff0e::181";
+constexpr std::uint16_t kPtpEthertype = 0x88F7;
+constexpr std::array<std::uint8_t, 6> kGroupMac = {0x01, 0x1B, 0x19, 0x00, 0x00, 0x00};
+constexpr const char* kLink = "eth0";  // the namespace's link to the client's bridge
 
 std::vector<std::uint8_t> corpusAnswer(const std::string& name = "clock_description") {
     std::ifstream in(std::string(QV_SOURCE_DIR) + "/tests/data/corpus/ptp4l-mgmt-" + name + ".hex");
@@ -73,8 +79,12 @@ bool isDiscovery(const std::uint8_t* m, std::size_t length) {
 }  // namespace
 
 BurstResponder::BurstResponder(std::string nameSpace, std::uint16_t clocks, std::uint16_t ports,
-                               bool answerReads)
-    : nameSpace_(std::move(nameSpace)), clocks_(clocks), ports_(ports), template_(corpusAnswer()) {
+                               bool answerReads, nQVPTP000::tTransport transport)
+    : nameSpace_(std::move(nameSpace)),
+      clocks_(clocks),
+      ports_(ports),
+      transport_(transport),
+      template_(corpusAnswer()) {
     if (answerReads) {
         reads_ = corpusReads();
     }
@@ -125,21 +135,67 @@ void BurstResponder::stop() {
     }
 }
 
-void BurstResponder::run() {
-    NetworkNamespaceEntry entry(nameSpace_);
-    socket_ = entry.entered() ? ::socket(AF_INET, SOCK_DGRAM, 0) : -1;
+// Each transport's socket: its group joined on eth0, our own sends not looped back to us.
+bool BurstResponder::listen() {
     int yes = 1;
-    unsigned char no = 0;
+    int no = 0;
+    const unsigned link = if_nametoindex(kLink);
+    if (transport_ == nQVPTP000::tTransport::kEthernet) {
+        socket_ = ::socket(AF_PACKET, SOCK_DGRAM, htons(kPtpEthertype));
+        auto& group = reinterpret_cast<sockaddr_ll&>(destination_);
+        group = {AF_PACKET, htons(kPtpEthertype), static_cast<int>(link), 0, 0, 6, {}};
+        std::memcpy(group.sll_addr, kGroupMac.data(), kGroupMac.size());
+        destinationLength_ = sizeof group;
+        packet_mreq member{static_cast<int>(link), PACKET_MR_MULTICAST, 6, {}};
+        std::memcpy(member.mr_address, kGroupMac.data(), kGroupMac.size());
+        sockaddr_ll local = group;
+        setsockopt(socket_, SOL_PACKET, PACKET_IGNORE_OUTGOING, &yes, sizeof yes);
+        return socket_ >= 0 &&
+               bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+               setsockopt(socket_, SOL_PACKET, PACKET_ADD_MEMBERSHIP, &member, sizeof member) == 0;
+    }
+    if (transport_ == nQVPTP000::tTransport::kUdpIpv6) {
+        socket_ = ::socket(AF_INET6, SOCK_DGRAM, 0);
+        auto& group = reinterpret_cast<sockaddr_in6&>(destination_);
+        group.sin6_family = AF_INET6;
+        group.sin6_port = htons(kGeneralPort);
+        inet_pton(AF_INET6, kGroup6, &group.sin6_addr);
+        destinationLength_ = sizeof group;
+        sockaddr_in6 local{};
+        local.sin6_family = AF_INET6;
+        local.sin6_port = htons(kGeneralPort);
+        local.sin6_addr = in6addr_any;
+        const ipv6_mreq member{group.sin6_addr, link};
+        return socket_ >= 0 &&
+               setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) == 0 &&
+               bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+               setsockopt(socket_, IPPROTO_IPV6, IPV6_ADD_MEMBERSHIP, &member, sizeof member) ==
+                   0 &&
+               setsockopt(socket_, IPPROTO_IPV6, IPV6_MULTICAST_IF, &link, sizeof link) == 0 &&
+               setsockopt(socket_, IPPROTO_IPV6, IPV6_MULTICAST_LOOP, &no, sizeof no) == 0;
+    }
+    socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    auto& group = reinterpret_cast<sockaddr_in&>(destination_);
+    group.sin_family = AF_INET;
+    group.sin_port = htons(kGeneralPort);
+    group.sin_addr.s_addr = inet_addr(kGroup);
+    destinationLength_ = sizeof group;
+    unsigned char noLoop = 0;
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(kGeneralPort);
     local.sin_addr.s_addr = htonl(INADDR_ANY);
-    ip_mreq group{};
-    group.imr_multiaddr.s_addr = inet_addr(kGroup);
-    if (socket_ < 0 || setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
-        bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        setsockopt(socket_, IPPROTO_IP, IP_ADD_MEMBERSHIP, &group, sizeof group) != 0 ||
-        setsockopt(socket_, IPPROTO_IP, IP_MULTICAST_LOOP, &no, sizeof no) != 0) {
+    ip_mreq member{};
+    member.imr_multiaddr = group.sin_addr;
+    return socket_ >= 0 && setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) == 0 &&
+           bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+           setsockopt(socket_, IPPROTO_IP, IP_ADD_MEMBERSHIP, &member, sizeof member) == 0 &&
+           setsockopt(socket_, IPPROTO_IP, IP_MULTICAST_LOOP, &noLoop, sizeof noLoop) == 0;
+}
+
+void BurstResponder::run() {
+    NetworkNamespaceEntry entry(nameSpace_);
+    if (!entry.entered() || !listen()) {
         failure_ =
             "cannot listen in " + nameSpace_ + ": " + std::strerror(errno) + " " + entry.failure();
         ready_.store(-1);
@@ -202,16 +258,12 @@ void BurstResponder::answerRead(const std::uint8_t* request, std::size_t length)
 
 // The answers prepared, to the group in as few calls as the socket takes them.
 void BurstResponder::flush() {
-    sockaddr_in destination{};
-    destination.sin_family = AF_INET;
-    destination.sin_port = htons(kGeneralPort);
-    destination.sin_addr.s_addr = inet_addr(kGroup);
     std::vector<iovec> parts(pending_);
     std::vector<mmsghdr> messages(pending_);
     for (std::size_t i = 0; i < pending_; ++i) {
         parts[i] = {outgoing_[i].data(), outgoing_[i].size()};
-        messages[i].msg_hdr.msg_name = &destination;
-        messages[i].msg_hdr.msg_namelen = sizeof destination;
+        messages[i].msg_hdr.msg_name = &destination_;
+        messages[i].msg_hdr.msg_namelen = destinationLength_;
         messages[i].msg_hdr.msg_iov = &parts[i];
         messages[i].msg_hdr.msg_iovlen = 1;
     }
@@ -231,10 +283,6 @@ void BurstResponder::flush() {
 }
 
 void BurstResponder::answer(const std::uint8_t* request, std::size_t /*length*/) {
-    sockaddr_in destination{};
-    destination.sin_family = AF_INET;
-    destination.sin_port = htons(kGeneralPort);
-    destination.sin_addr.s_addr = inet_addr(kGroup);
     std::vector<std::uint8_t> reply = template_;
     const std::uint8_t domain = request[kDomain];
     reply[kDomain] = domain;
@@ -250,8 +298,8 @@ void BurstResponder::answer(const std::uint8_t* request, std::size_t /*length*/)
             reply[kSourcePort + 9] = static_cast<std::uint8_t>(port & 0xFF);
             // A full send queue is waited out rather than losing the answer.
             while (sendto(socket_, reply.data(), reply.size(), 0,
-                          reinterpret_cast<const sockaddr*>(&destination),
-                          sizeof destination) < 0 &&
+                          reinterpret_cast<const sockaddr*>(&destination_),
+                          destinationLength_) < 0 &&
                    (errno == ENOBUFS || errno == EAGAIN) && !stopping_.load()) {
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             }

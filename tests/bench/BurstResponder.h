@@ -1,6 +1,7 @@
 #ifndef QV_TESTS_BENCH_BURSTRESPONDER_H
 #define QV_TESTS_BENCH_BURSTRESPONDER_H
 
+#include <sys/socket.h>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -9,11 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "ptp/transport/tRoute.h"
+
 namespace qvtest {
 
-// Many clock ports answering a discovery at once, over real UDP from a network namespace
-// of their own: for the scale benchmark of the management client (tools/bench-client, which
-// CI runs: the benchmark fails when a port is not found).
+// Many clock ports answering a discovery at once, over UDP/IPv4 (224.0.1.129), UDP/IPv6
+// (FF0E::181) or Ethernet (01-1B-19-00-00-00, on the namespace's link eth0) from a network
+// namespace of their own: for the scale benchmark of the management client
+// (tools/bench-client, which CI runs: the benchmark fails when a port is not found).
 //
 // Clock c (0 .. clocks-1) has identity 02 5C 00 FF FE 00 c(high) c(low), ports 1 .. ports,
 // and lives in domain c % 4. A GET CLOCK_DESCRIPTION to all clocks and ports in domain d is
@@ -26,7 +30,8 @@ namespace qvtest {
 class BurstResponder {
   public:
     BurstResponder(std::string nameSpace, std::uint16_t clocks, std::uint16_t ports,
-                   bool answerReads = false);
+                   bool answerReads = false,
+                   nQVPTP000::tTransport transport = nQVPTP000::tTransport::kUdpIpv4);
     ~BurstResponder();
     BurstResponder(const BurstResponder&) = delete;
     BurstResponder& operator=(const BurstResponder&) = delete;
@@ -42,6 +47,8 @@ class BurstResponder {
     double cpuSeconds() const;
 
   private:
+    // The socket of the transport, joined to its group, and the group as a destination.
+    bool listen();
     void run();
     void answer(const std::uint8_t* request, std::size_t length);
     void answerRead(const std::uint8_t* request, std::size_t length);
@@ -52,6 +59,9 @@ class BurstResponder {
     const std::string nameSpace_;
     const std::uint16_t clocks_;
     const std::uint16_t ports_;
+    const nQVPTP000::tTransport transport_;
+    sockaddr_storage destination_{};
+    socklen_t destinationLength_ = 0;
     std::vector<std::uint8_t> template_;
     std::map<std::uint16_t, std::vector<std::uint8_t>> reads_;  // ptp4l's answers by management id
     std::vector<std::vector<std::uint8_t>> outgoing_ =

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "tests/support/NetworkTestGuard.h"
 #include "tests/support/TestNetwork.h"
@@ -92,6 +94,35 @@ TEST_F(Corbel, ListsAndDescribesEveryClockInJson) {
     EXPECT_EQ(document[kPtp4l]["networkAddress"]["value"], "169.254.1.1");
     EXPECT_EQ(document[kPtpd]["domainNumber"]["value"], 2);
     EXPECT_EQ(document[kPtp4l]["userDescription"]["value"], "alpha");
+}
+
+// How each clock is reached, as real clocks answer: their link-local IPv6 address (the
+// modified EUI-64 of the MAC, RFC 4291) with our interface, their MAC, their socket path.
+TEST_F(Corbel, ShowsTheTransportAndAddressesEachClockIsReachedBy) {
+    QV_REQUIRE_CORBEL_NETWORK();
+    const std::string tags = " transport interface peerAddress protocolAddress networkAddress";
+    const std::string socket = network_->clocks()[0].uds;
+    const std::vector<std::tuple<std::string, std::string, std::vector<std::string>>> cases = {
+        {"", kPtp4l, {"udp4", "br0", "169.254.1.1", "169.254.1.1", "169.254.1.1"}},
+        {"--transport udp6 ",
+         kUdp6,
+         {"udp6", "br0", "fe80::11:22ff:fe33:44aa%br0", "fe80::11:22ff:fe33:44aa%br0",
+          "fe80::11:22ff:fe33:44aa%br0"}},
+        {"--transport l2 ",
+         kL2,
+         {"l2", "br0", "02:11:22:33:44:cc", "02:11:22:33:44:cc", "02:11:22:33:44:cc"}},
+        {"--uds " + socket + " ", kPtp4l, {"uds", "", socket, "169.254.1.1", "169.254.1.1"}},
+    };
+    for (const auto& [options, item, expected] : cases) {
+        const auto shown = corbel(options + "show --json " + item + tags);
+        const json values = json::parse(shown.output)[item];
+        std::vector<std::string> texts;
+        for (const char* name :
+             {"transport", "interface", "peerAddress", "protocolAddress", "networkAddress"}) {
+            texts.push_back(values[name]["value"].get<std::string>());
+        }
+        EXPECT_EQ(texts, expected) << shown.output;
+    }
 }
 
 // Every Ethernet clock and no other, read as pmc -2 reads it; a SET to ptpd over Ethernet

@@ -135,6 +135,41 @@ test('the hierarchy says what looks wrong, and a vanished clock is marked', {ski
   }
 });
 
+// The private network's clocks answer over UDP/IPv4; the other transports are made by the
+// answers the page reads.
+test('the transport and interface of each clock: a column and a group of its page', {skip: readOnly}, async () => {
+  const {clocks} = await api('/api/v1/clocks');
+  assert.ok(clocks.every((each) => each.transport === 'udp4' && each.interface), 'udp4 on a link');
+  const reached = [['udp6', 'br0', 'fe80::211:22ff:fe33:4455%br0'], ['l2', 'br0', '02:11:22:33:44:66'],
+    ['uds', null, '/var/run/ptp4l']];
+  const stub = (each, index) => index >= reached.length ? each : {...each,
+    transport: reached[index][0], interface: reached[index][1], values: {...each.values,
+      transport: {value: reached[index][0]}, interface: {value: reached[index][1] || ''},
+      peerAddress: {value: reached[index][2]}}};
+  const first = stub(await api('/api/v1/clocks/' + clocks[0].item), 0);
+  await context.route('**/api/v1/clocks', (route) =>
+    route.fulfill({json: {clocks: clocks.map(stub)}}));
+  await context.route('**/api/v1/clocks/' + clocks[0].item, (route) => route.fulfill({json: first}));
+  try {
+    page = await open('');
+    const cells = '#clocks td[data-column=transport]';
+    await page.waitForFunction((s) => document.querySelector(s)?.textContent === 'udp6 on br0', cells);
+    const shown = await page.$$eval(cells, (all) => all.map((cell) => cell.textContent));
+    assert.deepEqual(shown.slice(0, 3), ['udp6 on br0', 'l2 on br0', 'uds']);
+    assert.match(shown[3] || 'udp4 on x', /^udp4 on \S+$/);
+    await shot(page, 'overview-transport.png');
+    page = await open('#/clock/' + encodeURIComponent(clocks[0].item));
+    const peer = page.locator('#groups tr[data-name=peerAddress] td');
+    await peer.waitFor();
+    assert.equal(await peer.textContent(), 'fe80::211:22ff:fe33:4455%br0');
+    assert.ok((await page.textContent('#clockState')).includes('udp6 on br0'));
+    await shot(page, 'clock-transport.png');
+  } finally {
+    await context.unroute('**/api/v1/clocks');
+    await context.unroute('**/api/v1/clocks/' + clocks[0].item);
+  }
+});
+
 test('the health colours follow the thresholds the user sets, kept across visits', {skip: readOnly}, async () => {
   page = await open('');
   await page.locator(`tr[data-item="${follower}"] td[data-column=meanPathDelay]:not(:empty)`).waitFor();

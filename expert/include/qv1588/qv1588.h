@@ -38,7 +38,9 @@ enum kxQvAttributeTag : kxSysAttributeTagID {
     kxSysTag1025000 = 0x1025000,
     kxSysTag102A000 = 0x102A000,
     kxSysTag102B000 = 0x102B000,
-    kxSysNetworkAddress = 0x102C000,   // dotted IPv4, or "xxx.xxx.xxx.xxx"
+    // Dotted IPv4 (or "xxx.xxx.xxx.xxx") when the clock description's address has 4 octets or
+    // the clock is reached over UDP/IPv4; else kxQvPeerAddress, or "xxx.xxx.xxx.xxx" without one.
+    kxSysNetworkAddress = 0x102C000,
     kxSysHardwareAddress = 0x1033000,  // physicalAddress, octets joined by ":"
     kxSysTag1037000 = 0x1037000,
     kxQvPortState = 0xE001000,
@@ -81,6 +83,11 @@ enum kxQvAttributeTag : kxSysAttributeTagID {
     kxQvClockPortName = 0xE026000,
     kxQvPortEnabled = 0xE027000,  // port state is not DISABLED
     kxQvDelayMechanism = 0xE028000,
+    // How the clock is reached, known without asking it (kxQvSource::route).
+    kxQvTransport = 0xE029000,        // "udp4", "udp6", "l2" or "uds"
+    kxQvInterface = 0xE02A000,        // the interface's name, "" for none in particular or uds
+    kxQvPeerAddress = 0xE02B000,      // where the answers come from, in the text of its protocol
+    kxQvProtocolAddress = 0xE02C000,  // the clock description's protocolAddress, the same way
 };
 
 // Where a tag's value comes from. The clock sources are in the order in which
@@ -95,6 +102,7 @@ enum class kxQvSource : std::uint8_t {
     utc,               // GET UTC_PROPERTIES
     clockDescription,  // GET CLOCK_DESCRIPTION
     constant,          // set by GetItem and EnumerateItems only
+    route,             // how the clock is reached: no exchange, and only when asked for by tag
 };
 inline constexpr std::size_t kxQvClockSources = 8;
 
@@ -128,6 +136,10 @@ inline constexpr kxQvAttribute kxQvAttributes[] = {
     {"clockPortName", kxQvClockPortName, kxSysPropertyTypeString, kxQvSource::constant, false, false},
     {"networkAddress", kxSysNetworkAddress, kxSysPropertyTypeString, kxQvSource::clockDescription, false, false},
     {"hardwareAddress", kxSysHardwareAddress, kxSysPropertyTypeString, kxQvSource::clockDescription, true, false},
+    {"transport", kxQvTransport, kxSysPropertyTypeString, kxQvSource::route, true, false},
+    {"interface", kxQvInterface, kxSysPropertyTypeString, kxQvSource::route, true, false},
+    {"peerAddress", kxQvPeerAddress, kxSysPropertyTypeString, kxQvSource::route, true, false},
+    {"protocolAddress", kxQvProtocolAddress, kxSysPropertyTypeString, kxQvSource::route, true, false},
     {"ownManufacturer", kxSysOwnManufacturer, kxSysPropertyTypeBool, kxQvSource::clockDescription, false, false},
     {"productDescription", kxQvProductDescription, kxSysPropertyTypeString, kxQvSource::clockDescription, true, false},
     {"userDescription", kxQvUserDescription, kxSysPropertyTypeString, kxQvSource::clockDescription, true, true},

@@ -86,6 +86,9 @@ TEST(ServeApi, ShowsClocksHistoryAndEventsInTheDocumentedShapes) {
               json({{"tag", "0xE006000"}, {"type", "u32"}, {"value", 100}, {"settable", true}}));
     EXPECT_EQ(clocks[1]["present"], false);
     EXPECT_EQ(clocks[1]["domain"], 1);
+    EXPECT_EQ(clocks[0]["transport"], "udp6");
+    EXPECT_EQ(clocks[0]["interface"], "br0");
+    EXPECT_EQ(clocks[1]["transport"], nullptr);
 
     const json clock = json::parse(service.get("/api/v1/clocks/" + qvtest::kPtp4lItem).body);
     EXPECT_EQ(clock["lastRead"], "2026-12-06T12:00:00.000Z");
@@ -229,7 +232,8 @@ TEST(ServeApi, ServesMetricsInThePrometheusTextFormat) {
     service.state.counters().countResponse(200);
     const std::string text = service.get("/metrics").body;
     const std::string labels =
-        R"({item="02-11-22-FF-FE-33-44-55:1",clock_identity="02-11-22-FF-FE-33-44-55",domain="0"})";
+        R"({item="02-11-22-FF-FE-33-44-55:1",clock_identity="02-11-22-FF-FE-33-44-55",domain="0",)"
+        R"(transport="udp6"})";
     for (const std::string& line : std::vector<std::string>{
              "# TYPE ptp_offset_from_master_seconds gauge\n",
              "ptp_offset_from_master_seconds" + labels + " -1.2e-08\n",

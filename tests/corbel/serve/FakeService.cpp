@@ -17,7 +17,9 @@ ClockStatus ptp4l() {
                     {kxQvOffsetFromMaster, -12.0},
                     {kxQvGrandmasterIdentity, std::string("02-11-22-FF-FE-33-44-55")},
                     {kxQvUserDescription, std::string("alpha \"rack\"")},
-                    {kxSysItemName, kPtp4lItem}};
+                    {kxSysItemName, kPtp4lItem},
+                    {kxQvTransport, std::string("udp6")},
+                    {kxQvInterface, std::string("br0")}};
     FailureCause notSupported = FailureCause::of(E_FAIL);
     notSupported.kind = kxQvFailureKind::refusedByClock;
     notSupported.managementErrorId = 6;  // NOT_SUPPORTED

@@ -230,7 +230,7 @@ TEST(ServePoller, AClockUnreadForThreeIntervalsIsNoLongerPresent) {
     const ClockStatus clock = *state.snapshot()->find(kA);
     ASSERT_TRUE(clock.lastReadSuccess);
     const std::string labels =
-        R"({item=")" + kA + R"(",clock_identity="02-11-22-FF-FE-33-44-55",domain=""})";
+        R"({item=")" + kA + R"(",clock_identity="02-11-22-FF-FE-33-44-55",domain="",transport=""})";
     for (const auto& [after, present] : {std::pair{3s, true}, std::pair{4s, false}}) {
         const WallTime now = *clock.lastReadSuccess + after;
         EXPECT_EQ(clockJson(clock, false, now)["present"], present);

@@ -419,3 +419,67 @@ TEST_F(ExpertFixture, ApplyWritesInChangedTagOrderAndStopsAtTheFirstFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// How a clock is reached, read by tag without a request; the network address stays dotted
+// IPv4 for a clock reached over UDP/IPv4 or describing an IPv4 address.
+TEST_F(ExpertFixture, RouteTagsAndNetworkAddressOfEachTransport) {
+    constexpr tInterfaceIndex kUnnamed = 999999;  // no such interface: named by its number
+    const std::uint8_t v6Global[16] = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    const std::uint8_t v6Link[16] = {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    const std::uint8_t mac[6] = {0x02, 0x11, 0x22, 0x33, 0x44, 0x55};
+    const std::uint8_t v4[4] = {169, 254, 1, 1};
+    tStatus status;
+    const struct {
+        tTransport transport;
+        tPortAddress peer, described;
+        std::vector<std::string> texts;  // networkAddress, transport, interface, peer, protocol
+    } cases[] = {
+        {tTransport::kUdpIpv6,
+         tPortAddress(2, 16, v6Link, status),
+         tPortAddress(2, 16, v6Global, status),
+         {"fe80::1%999999", "udp6", "999999", "fe80::1%999999", "2001:db8::1"}},
+        {tTransport::kEthernet,
+         tPortAddress(3, 6, mac, status),
+         tPortAddress(3, 6, mac, status),
+         {"02:11:22:33:44:55", "l2", "999999", "02:11:22:33:44:55", "02:11:22:33:44:55"}},
+        {tTransport::kUdpIpv4,
+         tPortAddress(1, 4, v4, status),
+         tPortAddress(2, 16, v6Link, status),
+         {"xxx.xxx.xxx.xxx", "udp4", "999999", "169.254.1.1", "fe80::1%999999"}},
+        {tTransport::kUdpIpv6,
+         tPortAddress(),
+         tPortAddress(1, 4, v4, status),
+         {"169.254.1.1", "udp6", "999999", "", "169.254.1.1"}},
+        {tTransport::kEthernet,
+         tPortAddress(),
+         tPortAddress(4, 6, mac, status),
+         {"xxx.xxx.xxx.xxx", "l2", "999999", "", ""}},
+    };
+    const tTags tags = {kxSysNetworkAddress, kxQvTransport, kxQvInterface, kxQvPeerAddress,
+                        kxQvProtocolAddress};
+    for (const auto& c : cases) {
+        SimulatedNetwork path;
+        SimulatedClock simulated(identity(0x55), 1);
+        simulated.managed().port(1).protocolAddress = c.described;
+        path.deliverBeforeSendReturns();
+        path.attach(simulated, kUnnamed);
+        path.arriveAs({c.transport, kEveryInterface, c.peer, false});
+        tExpert reached = newExpert(path);
+        CQVComPtr<IkxSysPropertyBag> base, route;
+        ASSERT_EQ(reached->GetItem(kPort1, base.Receive()), S_OK);
+        const std::size_t sent = path.sentCount();
+        EXPECT_EQ(reached->GetItemProperties(kPort1, 4, &tags[1], nullptr, route.Receive()), S_OK);
+        EXPECT_EQ(path.sentCount(), sent);
+        EXPECT_NE(base->HasTag(kxQvTransport), S_OK);
+        std::vector<std::string> texts = {textOf(*base.get(), kxSysNetworkAddress)};
+        for (std::size_t i = 1; i < tags.size(); ++i) {
+            texts.push_back(textOf(*route.get(), tags[i]));
+        }
+        EXPECT_EQ(texts, c.texts) << c.texts[1] << " " << c.texts[3];
+        reached->Shutdown();
+    }
+}
+
+}  // namespace

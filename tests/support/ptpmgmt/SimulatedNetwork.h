@@ -45,8 +45,10 @@ class SimulatedNetwork final : public nQVPTP000::iPTPPortMessaging {
                                tStatus& s) override {
         send(u, s, route.interfaceIndex);
     }
+    // Answers arrive by `route`'s transport and from its peer (before the network opens).
+    void arriveAs(const nQVPTP000::tRoute& route) { arrivalRoute_ = route; }
     nQVPTP000::tRoute getReceiveRoute() const override {
-        nQVPTP000::tRoute route;
+        nQVPTP000::tRoute route = arrivalRoute_;
         route.interfaceIndex = lastInterface_;
         return route;
     }
@@ -111,6 +113,7 @@ class SimulatedNetwork final : public nQVPTP000::iPTPPortMessaging {
     std::uint64_t receives_ = 0, handedOut_ = 0;  // calls of receive, datagrams taken; lock_
     std::atomic<bool> open_{false}, abortRequested_{false};
     tIndex lastInterface_ = nQVPTP000::kEveryInterface;  // the receiving thread's only
+    nQVPTP000::tRoute arrivalRoute_;
 };
 
 }  // namespace qvtest
