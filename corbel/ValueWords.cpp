@@ -114,6 +114,7 @@ constexpr Presentation kPresentations[] = {
     {kxQvGmTimeSource, Style::name, kTimeSources, ""},
     {kxQvGmClockClass, Style::numbered, kClockClasses, ""},
     {kxQvGmClockAccuracy, Style::hexNumbered, kClockAccuracies, ""},
+    {kxQvGmOffsetScaledLogVariance, Style::hexNumbered, {}, ""},
 };
 
 const Presentation* presentationOf(kxSysAttributeTagID tag) {
