@@ -87,6 +87,7 @@ enum kxQvAttributeTag : kxSysAttributeTagID {
     kxQvGmPresent = 0xE031000,
     kxQvGmIdentity = 0xE032000,
     kxQvGmTimeBaseIndicator = 0xE033000,
+    // The messages a port received (Rx) and sent (Tx) by type: doubles, exact below 2^53.
     kxQvRxSync = 0xE034000,
     kxQvRxDelayReq = 0xE035000,
     kxQvRxPdelayReq = 0xE036000,
