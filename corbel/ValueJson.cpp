@@ -48,7 +48,7 @@ nlohmann::ordered_json entryJson(kxSysAttributeTagID tag, const PropertyValue& v
     // Message counters travel as doubles; JSON shows them as the whole numbers they are.
     const auto* count = std::get_if<double>(&value);
     if (count != nullptr && info != nullptr && info->source == kxQvSource::portStats) {
-        entry["value"] = static_cast<std::uint64_t>(*count);
+        entry["value"] = messageCount(*count);
     }
     const ValueWords words = wordsOf(tag, value);
     if (!words.word.empty()) {

@@ -16,8 +16,7 @@ std::string upper(std::string text) {
 std::optional<std::uint64_t> countOf(const PropertyValues& values, kxSysAttributeTagID tag) {
     const auto found = values.find(tag);
     const auto* count = found != values.end() ? std::get_if<double>(&found->second) : nullptr;
-    return count != nullptr && *count >= 0 ? std::optional(static_cast<std::uint64_t>(*count))
-                                           : std::nullopt;
+    return count != nullptr ? std::optional(messageCount(*count)) : std::nullopt;
 }
 
 LinuxptpStatus linuxptpOf(const PropertyValues& values) {

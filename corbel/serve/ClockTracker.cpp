@@ -84,7 +84,7 @@ void ClockTracker::merge(ClockReading& reading, WallTime now) {
         const TagInfo* info = findTag(tag);
         const auto* count = std::get_if<double>(&value);
         if (info != nullptr && info->source == kxQvSource::portStats && count != nullptr) {
-            status_.messageTotals[tag].take(static_cast<std::uint64_t>(*count));
+            status_.messageTotals[tag].take(messageCount(*count));
         }
         status_.unread.erase(tag);
         status_.values.insert_or_assign(tag, std::move(value));

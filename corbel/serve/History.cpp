@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "corbel/PropertyValue.h"
+
 namespace corbel {
 
 namespace {
@@ -17,9 +19,8 @@ std::optional<double> fromColumn(float value) {
     return std::isnan(value) ? std::nullopt : std::optional<double>(value);
 }
 
-// The counts came from 64-bit counters, so they fit a 64-bit integer.
 std::uint32_t low32(const std::optional<double>& count) {
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(count.value_or(0.0)));
+    return static_cast<std::uint32_t>(messageCount(count.value_or(0.0)));
 }
 
 }  // namespace

@@ -304,4 +304,7 @@ TEST(ServeCounterTotal, GrowsByWhatTheClockCountedAcrossRestartsAndWraps) {
         }
         EXPECT_EQ(total.total(), c.total);
     }
+    // The largest counts reach the expert's doubles as 2^64, which no uint64 holds.
+    EXPECT_EQ(messageCount(static_cast<double>(UINT64_MAX)), UINT64_MAX);
+    EXPECT_EQ(messageCount(-1.0), 0U);
 }
