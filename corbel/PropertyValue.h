@@ -45,6 +45,15 @@ ParsedValue parseValue(std::string_view text, kxSysPropertyType type);
 // Stores `value` under `tag` with the setter of its type.
 HRESULT storeValue(IkxSysPropertyBag2& bag, kxSysAttributeTagID tag, const PropertyValue& value);
 
+// A message count that the expert gives as a double back as the 64-bit counter it came
+// from; the largest counts round up to 2^64, which no uint64 holds, and stay at its top.
+inline std::uint64_t messageCount(double count) {
+    if (!(count > 0)) {
+        return 0;
+    }
+    return count >= 18446744073709551616.0 ? UINT64_MAX : static_cast<std::uint64_t>(count);
+}
+
 }  // namespace corbel
 
 #endif

@@ -12,7 +12,12 @@ constexpr const char* kGroupNames[kxQvClockSources] = {"time",
                                                        "time properties data set",
                                                        "parent data set",
                                                        "UTC properties",
-                                                       "clock description"};
+                                                       "clock description",
+                                                       "time status",
+                                                       "port statistics",
+                                                       "port properties",
+                                                       "grandmaster settings",
+                                                       "port data set (linuxptp)"};
 
 std::vector<ReadGroup> makeGroups() {
     std::vector<ReadGroup> groups;

@@ -45,6 +45,11 @@ nlohmann::ordered_json entryJson(kxSysAttributeTagID tag, const PropertyValue& v
     const TagInfo* info = findTag(tag);
     nlohmann::ordered_json entry = {
         {"tag", tagText(tag)}, {"type", typeName(typeOf(value))}, {"value", valueJson(value)}};
+    // Message counters travel as doubles; JSON shows them as the whole numbers they are.
+    const auto* count = std::get_if<double>(&value);
+    if (count != nullptr && info != nullptr && info->source == kxQvSource::portStats) {
+        entry["value"] = messageCount(*count);
+    }
     const ValueWords words = wordsOf(tag, value);
     if (!words.word.empty()) {
         entry["word"] = words.word;

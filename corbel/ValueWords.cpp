@@ -70,6 +70,13 @@ constexpr Word kClockClasses[] = {
     {255, 255, "slave-only"},
 };
 
+// linuxptp's kinds of time stamping.
+constexpr Word kTimestamping[] = {{0, 0, "software"},
+                                  {1, 1, "hardware"},
+                                  {2, 2, "hardware (legacy)"},
+                                  {3, 3, "hardware (one-step)"},
+                                  {4, 4, "hardware (one-step peer delay)"}};
+
 enum class Style {
     name,         // the word stands for the number
     numbered,     // the number, then its meaning
@@ -100,6 +107,14 @@ constexpr Presentation kPresentations[] = {
     {kxQvMeanPathDelay, Style::quantity, {}, "ns"},
     {kxQvCurrentUtcOffset, Style::quantity, {}, "s"},
     {kxQvAnnounceReceiptTimeout, Style::quantity, {}, "announce intervals"},
+    {kxQvMasterOffset, Style::quantity, {}, "ns"},
+    {kxQvNeighborPropDelayThresh, Style::quantity, {}, "ns"},
+    {kxQvGmCurrentUtcOffset, Style::quantity, {}, "s"},
+    {kxQvTimestamping, Style::name, kTimestamping, ""},
+    {kxQvGmTimeSource, Style::name, kTimeSources, ""},
+    {kxQvGmClockClass, Style::numbered, kClockClasses, ""},
+    {kxQvGmClockAccuracy, Style::hexNumbered, kClockAccuracies, ""},
+    {kxQvGmOffsetScaledLogVariance, Style::hexNumbered, {}, ""},
 };
 
 const Presentation* presentationOf(kxSysAttributeTagID tag) {

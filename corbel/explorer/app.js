@@ -4,6 +4,7 @@
 import {ApiError, clockPath, getJson} from './api.js';
 import {forgetClock, renderEvents, renderHeader, renderValues} from './clock.js';
 import {renderDrift} from './drift.js';
+import {renderMessageRates} from './messages.js';
 import {setText, timeOfDay} from './format.js';
 import {renderHierarchy} from './hierarchy.js';
 import {forgetHealth, renderOverview} from './overview.js';
@@ -69,6 +70,7 @@ function renderClockView(view) {
   renderValues(clock, $('groups'), $('other'));
   if (state.history) {
     renderDrift(state.history, $('chart'), $('chartSummary'));
+    renderMessageRates(state.history, $('rateChart'), $('rateSummary'), $('rates'));
   }
   renderEvents(state.events, clock.item, $('events'), $('noEvents'));
   const readOnly = state.status?.writes === 'read-only';

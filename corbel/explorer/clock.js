@@ -20,6 +20,16 @@ const GROUPS = [
   ['Reached through', ['transport', 'interface', 'peerAddress']],
   ['Clock description', ['userDescription', 'productDescription', 'profileIdentity',
     'networkAddress', 'protocolAddress', 'hardwareAddress', 'ownManufacturer']],
+  // linuxptp's own values, grouped as its management ids group them.
+  ['Time status (linuxptp)', ['masterOffset', 'gmPresent', 'gmIdentity', 'gmTimeBaseIndicator']],
+  ['Port statistics (linuxptp)', ['Sync', 'DelayReq', 'PdelayReq', 'PdelayResp', 'FollowUp',
+    'DelayResp', 'PdelayRespFollowUp', 'Announce', 'Signaling', 'Management']
+      .flatMap((type) => ['rx' + type, 'tx' + type])],
+  ['Port properties (linuxptp)', ['timestamping', 'interfaceName']],
+  ['Grandmaster settings (linuxptp)', ['gmClockClass', 'gmClockAccuracy',
+    'gmOffsetScaledLogVariance', 'gmCurrentUtcOffset', 'gmCurrentUtcOffsetValid', 'gmLeap59',
+    'gmLeap61', 'gmPtpTimescale', 'gmTimeTraceable', 'gmFrequencyTraceable', 'gmTimeSource']],
+  ['Port data set (linuxptp)', ['asCapable', 'neighborPropDelayThresh']],
 ];
 
 // Names in the order of the groups above, those of no group last.

@@ -58,7 +58,8 @@ function show(input, text) {
   } else {
     input.value = text;
   }
-  input.dataset.initial = text;
+  // As the field reads back: an unread flag's box shows unticked, and is no change until ticked.
+  input.dataset.initial = current(input);
 }
 
 // The JSON value that the tag's type needs, or an error sentence.

@@ -13,6 +13,24 @@ std::string upper(std::string text) {
     return text;
 }
 
+std::optional<std::uint64_t> countOf(const PropertyValues& values, kxSysAttributeTagID tag) {
+    const auto found = values.find(tag);
+    const auto* count = found != values.end() ? std::get_if<double>(&found->second) : nullptr;
+    return count != nullptr ? std::optional(messageCount(*count)) : std::nullopt;
+}
+
+LinuxptpStatus linuxptpOf(const PropertyValues& values) {
+    LinuxptpStatus status;
+    if (const auto found = values.find(kxQvGmPresent); found != values.end()) {
+        if (const auto* present = std::get_if<bool>(&found->second)) {
+            status.grandmasterPresent = *present;
+        }
+    }
+    status.syncReceived = countOf(values, kxQvRxSync);
+    status.announceReceived = countOf(values, kxQvRxAnnounce);
+    return status;
+}
+
 }  // namespace
 
 std::string clockIdentityOf(const std::string& portIdentity) {
@@ -20,7 +38,7 @@ std::string clockIdentityOf(const std::string& portIdentity) {
 }
 
 ClockObservation ClockObservation::of(const ItemReading& reading) {
-    ClockObservation observed{reading.item, {}, reading.values, {}, {}};
+    ClockObservation observed{reading.item, {}, reading.values, {}, linuxptpOf(reading.values)};
     if (reading.lookupFailure) {
         observed.silence = reading.lookupFailure->result == CORBEL_E_ITEM_NOT_FOUND
                                ? "no clock answers to the item name"
@@ -76,7 +94,10 @@ const std::vector<kxSysAttributeTagID>& observedTags() {
                                                           kxQvCurrentUtcOffset,
                                                           kxQvCurrentUtcOffsetValid,
                                                           kxQvLeap59,
-                                                          kxQvLeap61};
+                                                          kxQvLeap61,
+                                                          kxQvGmPresent,
+                                                          kxQvRxSync,
+                                                          kxQvRxAnnounce};
     return tags;
 }
 

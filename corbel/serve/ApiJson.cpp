@@ -11,7 +11,8 @@ namespace {
 constexpr kxSysAttributeTagID kKeyValues[] = {
     kxQvDomainNumber,     kxQvPortState,           kxQvPriority1,          kxQvPriority2,
     kxQvClockClass,       kxQvGrandmasterIdentity, kxQvParentPortIdentity, kxQvStepsRemoved,
-    kxQvOffsetFromMaster, kxQvMeanPathDelay,       kxQvUserDescription,
+    kxQvOffsetFromMaster, kxQvMeanPathDelay,       kxQvUserDescription,    kxQvMasterOffset,
+    kxQvGmPresent,        kxQvAsCapable,
 };
 
 void addValue(nlohmann::ordered_json& values, const ClockStatus& clock, kxSysAttributeTagID tag) {
@@ -82,7 +83,9 @@ nlohmann::ordered_json historyJson(const ClockStatus& clock, long intervalSecond
                                {"t", sample.unixMilliseconds},
                                {"offsetFromMaster", orNull(sample.offsetFromMaster)},
                                {"meanPathDelay", orNull(sample.meanPathDelay)},
-                               {"portState", orNull(sample.portState)}});
+                               {"portState", orNull(sample.portState)},
+                               {"syncReceived", orNull(sample.syncReceived)},
+                               {"announceReceived", orNull(sample.announceReceived)}});
         }
     }
     return {{"item", clock.item}, {"interval", intervalSeconds}, {"samples", std::move(samples)}};

@@ -49,6 +49,8 @@ std::vector<Event> ClockTracker::take(ClockReading reading, WallTime now) {
         sample.offsetFromMaster = valueOf<double>(status_, kxQvOffsetFromMaster);
         sample.meanPathDelay = valueOf<double>(status_, kxQvMeanPathDelay);
         sample.portState = valueOf<std::int32_t>(status_, kxQvPortState);
+        sample.syncReceived = valueOf<double>(status_, kxQvRxSync);
+        sample.announceReceived = valueOf<double>(status_, kxQvRxAnnounce);
     }
     status_.history->append(sample);
     return events;
@@ -79,6 +81,11 @@ void ClockTracker::merge(ClockReading& reading, WallTime now) {
     status_.present = true;
     status_.lastSeen = now;
     for (auto& [tag, value] : reading.values) {
+        const TagInfo* info = findTag(tag);
+        const auto* count = std::get_if<double>(&value);
+        if (info != nullptr && info->source == kxQvSource::portStats && count != nullptr) {
+            status_.messageTotals[tag].take(messageCount(*count));
+        }
         status_.unread.erase(tag);
         status_.values.insert_or_assign(tag, std::move(value));
     }

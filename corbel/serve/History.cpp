@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "corbel/PropertyValue.h"
+
 namespace corbel {
 
 namespace {
@@ -17,6 +19,10 @@ std::optional<double> fromColumn(float value) {
     return std::isnan(value) ? std::nullopt : std::optional<double>(value);
 }
 
+std::uint32_t low32(const std::optional<double>& count) {
+    return static_cast<std::uint32_t>(messageCount(count.value_or(0.0)));
+}
+
 }  // namespace
 
 History::History(std::size_t capacity)
@@ -24,7 +30,10 @@ History::History(std::size_t capacity)
       milliseconds_(capacity),
       offsets_(capacity, kNotRead),
       delays_(capacity, kNotRead),
-      states_(capacity, -1) {}
+      states_(capacity, -1),
+      syncs_(capacity),
+      announces_(capacity),
+      countsRead_(capacity) {}
 
 void History::append(const HistorySample& sample) {
     const std::lock_guard guard(lock_);
@@ -37,6 +46,10 @@ void History::append(const HistorySample& sample) {
     delays_[next_] = column(sample.meanPathDelay);
     const bool octet = sample.portState && *sample.portState >= 0 && *sample.portState <= 127;
     states_[next_] = octet ? static_cast<std::int8_t>(*sample.portState) : std::int8_t{-1};
+    syncs_[next_] = low32(sample.syncReceived);
+    announces_[next_] = low32(sample.announceReceived);
+    countsRead_[next_] = static_cast<std::uint8_t>((sample.syncReceived ? 1U : 0U) |
+                                                   (sample.announceReceived ? 2U : 0U));
     next_ = (next_ + 1) % seconds_.size();
     count_ = count_ < seconds_.size() ? count_ + 1 : count_;
 }
@@ -55,6 +68,12 @@ std::vector<HistorySample> History::samples() const {
         sample.meanPathDelay = fromColumn(delays_[slot]);
         if (states_[slot] >= 0) {
             sample.portState = states_[slot];
+        }
+        if ((countsRead_[slot] & 1U) != 0) {
+            sample.syncReceived = syncs_[slot];
+        }
+        if ((countsRead_[slot] & 2U) != 0) {
+            sample.announceReceived = announces_[slot];
         }
         result.push_back(sample);
     }

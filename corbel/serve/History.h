@@ -13,13 +13,16 @@ struct HistorySample {
     std::int64_t unixMilliseconds = 0;
     std::optional<double> offsetFromMaster, meanPathDelay;  // nanoseconds
     std::optional<std::int32_t> portState;
+    std::optional<double> syncReceived, announceReceived;  // linuxptp's message counts
 };
 
 // The last `capacity` samples of one clock, oldest overwritten first. Appended to by the
-// poller, copied out by HTTP workers. Kept column by column in 15 octets a sample (an
-// hour at 1 s is 53 KiB a clock, allocated whole at once so that memory does not creep):
+// poller, copied out by HTTP workers. Kept column by column in 24 octets a sample (an
+// hour at 1 s is 84 KiB a clock, allocated whole at once so that memory does not creep):
 // times as seconds and milliseconds, offset and delay as float (exact for whole
-// nanoseconds below 16.7 ms), the port state in one octet.
+// nanoseconds below 16.7 ms), the port state in one octet, the low 32 bits of the Sync and
+// Announce counts (a rate needs only the difference of two; a count that drops, from a
+// restart or a wrap, gives no rate) and an octet saying which were read.
 class History {
   public:
     static constexpr std::size_t kDefaultCapacity = 3600;
@@ -37,6 +40,8 @@ class History {
     std::vector<std::uint16_t> milliseconds_;
     std::vector<float> offsets_, delays_;  // NaN: not read
     std::vector<std::int8_t> states_;      // -1: not read
+    std::vector<std::uint32_t> syncs_, announces_;
+    std::vector<std::uint8_t> countsRead_;  // bit 0 Sync, bit 1 Announce
     std::size_t next_ = 0, count_ = 0;
 };
 

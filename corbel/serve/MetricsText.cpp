@@ -53,6 +53,49 @@ struct ClockGauge {
     Reading reading;
 };
 
+// linuxptp's message types by their label, with the tags of their counts.
+struct MessageType {
+    const char* label;
+    kxSysAttributeTagID received, sent;
+};
+constexpr MessageType kMessageTypes[] = {
+    {"sync", kxQvRxSync, kxQvTxSync},
+    {"delay_req", kxQvRxDelayReq, kxQvTxDelayReq},
+    {"pdelay_req", kxQvRxPdelayReq, kxQvTxPdelayReq},
+    {"pdelay_resp", kxQvRxPdelayResp, kxQvTxPdelayResp},
+    {"follow_up", kxQvRxFollowUp, kxQvTxFollowUp},
+    {"delay_resp", kxQvRxDelayResp, kxQvTxDelayResp},
+    {"pdelay_resp_follow_up", kxQvRxPdelayRespFollowUp, kxQvTxPdelayRespFollowUp},
+    {"announce", kxQvRxAnnounce, kxQvTxAnnounce},
+    {"signaling", kxQvRxSignaling, kxQvTxSignaling},
+    {"management", kxQvRxManagement, kxQvTxManagement},
+};
+
+void counterFamily(std::string& text, const Snapshot& snapshot, WallTime now, const char* name,
+                   const char* help, kxSysAttributeTagID MessageType::*tag) {
+    family(text, name, "counter", help);
+    for (const ClockStatus& clock : snapshot.clocks) {
+        for (const MessageType& type : kMessageTypes) {
+            const auto total = clock.messageTotals.find(type.*tag);
+            if (clock.presentAt(now) && total != clock.messageTotals.end()) {
+                text += std::string(name) + "{" + labelsOf(clock) + ",type=\"" + type.label +
+                        "\"} " + std::to_string(total->second.total()) + "\n";
+            }
+        }
+    }
+}
+
+void messageCounters(std::string& text, const Snapshot& snapshot, WallTime now) {
+    counterFamily(text, snapshot, now, "ptp_port_messages_received_total",
+                  "Messages the port received, by type (linuxptp's count, totalled across its "
+                  "restarts).",
+                  &MessageType::received);
+    counterFamily(text, snapshot, now, "ptp_port_messages_sent_total",
+                  "Messages the port sent, by type (linuxptp's count, totalled across its "
+                  "restarts).",
+                  &MessageType::sent);
+}
+
 void clockGauges(std::string& text, const Snapshot& snapshot, WallTime now) {
     const ClockGauge gauges[] = {
         {"ptp_offset_from_master_seconds", "Offset from master (currentDS.offsetFromMaster).",
@@ -67,6 +110,11 @@ void clockGauges(std::string& text, const Snapshot& snapshot, WallTime now) {
          tagValue<std::uint32_t>(kxQvClockClass)},
         {"ptp_priority1", "priority1 of the clock.", tagValue<std::uint32_t>(kxQvPriority1)},
         {"ptp_priority2", "priority2 of the clock.", tagValue<std::uint32_t>(kxQvPriority2)},
+        {"ptp_master_offset_seconds", "Offset from master as linuxptp's servo last saw it.",
+         tagValue<double>(kxQvMasterOffset, 1e9)},
+        {"ptp_gm_present", "1 when linuxptp sees a grandmaster.", tagValue<bool>(kxQvGmPresent)},
+        {"ptp_as_capable", "1 when linuxptp finds the port capable of 802.1AS.",
+         tagValue<bool>(kxQvAsCapable)},
     };
     for (const ClockGauge& gauge : gauges) {
         family(text, gauge.name, "gauge", gauge.help);
@@ -78,6 +126,7 @@ void clockGauges(std::string& text, const Snapshot& snapshot, WallTime now) {
             }
         }
     }
+    messageCounters(text, snapshot, now);
     family(text, "ptp_grandmaster_info", "gauge", "The grandmaster the clock follows.");
     for (const ClockStatus& clock : snapshot.clocks) {
         const auto* master = clock.value<std::string>(kxQvGrandmasterIdentity);

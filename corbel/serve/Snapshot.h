@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "corbel/serve/ClockSource.h"
+#include "corbel/serve/CounterTotal.h"
 #include "corbel/serve/History.h"
 #include "corbel/serve/WallTime.h"
 
@@ -30,6 +31,8 @@ struct ClockStatus {
     // Past this time without a successful read the clock counts as not present, whatever
     // `present` says: a clock left unread (or a poller that stopped) shows. None: no limit.
     std::optional<WallTime> freshUntil;
+    // linuxptp's message counters (kxQvRxSync...) as this service totals them.
+    std::map<kxSysAttributeTagID, CounterTotal> messageTotals;
 
     std::optional<std::uint32_t> domain() const;
     // `present` and `lastReadOk` as they stand at `now`: false once past freshUntil.

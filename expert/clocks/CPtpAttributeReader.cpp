@@ -9,9 +9,14 @@
 #include "ptp/TLVs/tClockDescriptionTLV.h"
 #include "ptp/TLVs/tCurrentDataSetTLV.h"
 #include "ptp/TLVs/tDefaultDataSetTLV.h"
+#include "ptp/TLVs/tGrandmasterSettingsNPTLV.h"
 #include "ptp/TLVs/tParentDataSetTLV.h"
+#include "ptp/TLVs/tPortDataSetNPTLV.h"
 #include "ptp/TLVs/tPortDataSetTLV.h"
+#include "ptp/TLVs/tPortPropertiesNPTLV.h"
+#include "ptp/TLVs/tPortStatsNPTLV.h"
 #include "ptp/TLVs/tTimePropertiesDataSetTLV.h"
+#include "ptp/TLVs/tTimeStatusNPTLV.h"
 #include "ptp/TLVs/tUTCPropertiesTLV.h"
 
 namespace {
@@ -113,6 +118,85 @@ void readRefreshedDescription(iPTPClockProxy& proxy, const CPtpRouteText& routes
     CPtpAttributeReader::readDescription(proxy, routes, true, bag, status);
 }
 
+void readTimeStatus(iPTPClockProxy& proxy, CPtpBagFiller& bag, tStatus& status) {
+    const auto time = proxy.getTimeStatusNP(status);
+    if (status.succeeded()) {
+        const nQVPTP000::tClockIdentity grandmaster = time.getGmIdentity();
+        bag.setDouble(kxQvMasterOffset, static_cast<double>(time.getMasterOffset()))
+            .setBool(kxQvGmPresent, time.getGmPresent())
+            .setString(kxQvGmIdentity,
+                       F::hexOctets(grandmaster.getOctets(), nQVPTP000::tClockIdentity::kSize, '-'))
+            .setULong(kxQvGmTimeBaseIndicator, time.getGmTimeBaseIndicator());
+    }
+}
+
+// The counted message types by their tag, received then sent.
+struct tCounterTags {
+    std::uint8_t messageType;
+    kxQvAttributeTag received;
+    kxQvAttributeTag sent;
+};
+constexpr tCounterTags kCounterTags[] = {
+    {0x0, kxQvRxSync, kxQvTxSync},
+    {0x1, kxQvRxDelayReq, kxQvTxDelayReq},
+    {0x2, kxQvRxPdelayReq, kxQvTxPdelayReq},
+    {0x3, kxQvRxPdelayResp, kxQvTxPdelayResp},
+    {0x8, kxQvRxFollowUp, kxQvTxFollowUp},
+    {0x9, kxQvRxDelayResp, kxQvTxDelayResp},
+    {0xA, kxQvRxPdelayRespFollowUp, kxQvTxPdelayRespFollowUp},
+    {0xB, kxQvRxAnnounce, kxQvTxAnnounce},
+    {0xC, kxQvRxSignaling, kxQvTxSignaling},
+    {0xD, kxQvRxManagement, kxQvTxManagement},
+};
+
+void readPortStats(iPTPClockProxy& proxy, CPtpBagFiller& bag, tStatus& status) {
+    const auto stats = proxy.getPortStatsNP(status);
+    if (status.failed()) {
+        return;
+    }
+    // A double holds every count below 2^53 exactly: years of messages at any rate.
+    for (const tCounterTags& counter : kCounterTags) {
+        bag.setDouble(counter.received,
+                      static_cast<double>(stats.getReceived()[counter.messageType]))
+            .setDouble(counter.sent, static_cast<double>(stats.getSent()[counter.messageType]));
+    }
+}
+
+void readPortProperties(iPTPClockProxy& proxy, CPtpBagFiller& bag, tStatus& status) {
+    const auto properties = proxy.getPortPropertiesNP(status);
+    if (status.succeeded()) {
+        bag.setULong(kxQvTimestamping, properties.getTimestamping())
+            .setString(kxQvInterfaceName, F::clockText(properties.getInterface().view()));
+    }
+}
+
+void readGrandmasterSettings(iPTPClockProxy& proxy, CPtpBagFiller& bag, tStatus& status) {
+    const auto gm = proxy.getGrandmasterSettingsNP(status);
+    if (status.failed()) {
+        return;
+    }
+    const auto& s = gm.getSettings();
+    bag.setULong(kxQvGmClockClass, s.clockQuality.clockClass)
+        .setULong(kxQvGmClockAccuracy, s.clockQuality.clockAccuracy)
+        .setULong(kxQvGmOffsetScaledLogVariance, s.clockQuality.offsetScaledLogVariance)
+        .setLong(kxQvGmCurrentUtcOffset, s.utcOffset)
+        .setBool(kxQvGmLeap61, s.leap61)
+        .setBool(kxQvGmLeap59, s.leap59)
+        .setBool(kxQvGmCurrentUtcOffsetValid, s.utcOffsetValid)
+        .setBool(kxQvGmPtpTimescale, s.ptpTimescale)
+        .setBool(kxQvGmTimeTraceable, s.timeTraceable)
+        .setBool(kxQvGmFrequencyTraceable, s.frequencyTraceable)
+        .setULong(kxQvGmTimeSource, s.timeSource);
+}
+
+void readPortDataSetNp(iPTPClockProxy& proxy, CPtpBagFiller& bag, tStatus& status) {
+    const auto port = proxy.getPortDataSetNP(status);
+    if (status.succeeded()) {
+        bag.setULong(kxQvNeighborPropDelayThresh, port.getNeighborPropDelayThresh())
+            .setBool(kxQvAsCapable, port.getAsCapable() != 0);
+    }
+}
+
 // The readers that need no more than the proxy.
 template <void (*read)(iPTPClockProxy&, CPtpBagFiller&, tStatus&)>
 void withoutRoutes(iPTPClockProxy& proxy, const CPtpRouteText& /*routes*/, CPtpBagFiller& bag,
@@ -124,9 +208,19 @@ using tGroupReader = void (*)(iPTPClockProxy&, const CPtpRouteText&, CPtpBagFill
 
 // One reader per clock source, in the order of kxQvSource.
 constexpr std::array<tGroupReader, kxQvClockSources> kGroupReaders = {
-    withoutRoutes<readTime>,    withoutRoutes<readPort>,           withoutRoutes<readCurrent>,
-    withoutRoutes<readDefault>, withoutRoutes<readTimeProperties>, withoutRoutes<readParent>,
-    withoutRoutes<readUtc>,     readRefreshedDescription};
+    withoutRoutes<readTime>,
+    withoutRoutes<readPort>,
+    withoutRoutes<readCurrent>,
+    withoutRoutes<readDefault>,
+    withoutRoutes<readTimeProperties>,
+    withoutRoutes<readParent>,
+    withoutRoutes<readUtc>,
+    readRefreshedDescription,
+    withoutRoutes<readTimeStatus>,
+    withoutRoutes<readPortStats>,
+    withoutRoutes<readPortProperties>,
+    withoutRoutes<readGrandmasterSettings>,
+    withoutRoutes<readPortDataSetNp>};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "expert/CQVComPtr.h"
 #include "expert/clocks/CPtpValueFormat.h"
 #include "platform/BStr.h"
+#include "ptp/TLVs/tGrandmasterSettingsNPTLV.h"
 
 namespace {
 
@@ -48,6 +49,28 @@ std::uint8_t low8(ULONG value) {
 }
 std::int8_t low8(LONG value) {
     return static_cast<std::int8_t>(static_cast<std::uint8_t>(value & 0xFF));
+}
+
+bool octet(const tChangedValue& v) {
+    return v.unsignedValue <= 255;
+}
+
+using tGmSettings = nQVPTP000::tGrandmasterSettingsNPTLV::tSettings;
+
+// The grandmaster settings go to the clock as one whole: the clock's current ones with the
+// changed field, so that the fields not named keep their values.
+void writeGm(iPTPClockProxy& p, tStatus& s, const std::function<void(tGmSettings&)>& change) {
+    const auto current = p.getGrandmasterSettingsNP(s);
+    if (s.failed()) {
+        return;
+    }
+    tGmSettings settings = current.getSettings();
+    change(settings);
+    nQVPTP000::tGrandmasterSettingsNPTLV request;
+    request.setSettings(settings, s);
+    if (s.succeeded()) {
+        p.setGrandmasterSettingsNP(request, s);
+    }
 }
 
 struct tSettableRule {
@@ -119,6 +142,57 @@ constexpr tSettableRule kRules[] = {
          } else {
              p.disablePort(s);
          }
+     }},
+    {kxQvGmClockClass, u"GM Clock Class must be an integer within the range 0-255.  ", octet,
+     [](iPTPClockProxy& p, const tChangedValue& v, tStatus& s) {
+         writeGm(p, s, [&](tGmSettings& g) { g.clockQuality.clockClass = low8(v.unsignedValue); });
+     }},
+    {kxQvGmClockAccuracy, u"GM Clock Accuracy must be an integer within the range 0-255.  ", octet,
+     [](iPTPClockProxy& p, const tChangedValue& v, tStatus& s) {
+         writeGm(p, s,
+                 [&](tGmSettings& g) { g.clockQuality.clockAccuracy = low8(v.unsignedValue); });
+     }},
+    {kxQvGmOffsetScaledLogVariance,
+     u"GM Offset Scaled Log Variance must be an integer within the range 0-65535.  ",
+     [](const tChangedValue& v) { return v.unsignedValue <= 0xFFFF; },
+     [](iPTPClockProxy& p, const tChangedValue& v, tStatus& s) {
+         writeGm(p, s, [&](tGmSettings& g) {
+             g.clockQuality.offsetScaledLogVariance = static_cast<std::uint16_t>(v.unsignedValue);
+         });
+     }},
+    {kxQvGmCurrentUtcOffset, u"GM UTC Offset must be an integer within the range -32768-32767.  ",
+     [](const tChangedValue& v) { return v.signedValue >= -32768 && v.signedValue <= 32767; },
+     [](iPTPClockProxy& p, const tChangedValue& v, tStatus& s) {
+         writeGm(p, s,
+                 [&](tGmSettings& g) { g.utcOffset = static_cast<std::int16_t>(v.signedValue); });
+     }},
+    {kxQvGmLeap61, u"GM Leap 61 must be a boolean.  ", always,
+     [](iPTPClockProxy& p, const tChangedValue& v, tStatus& s) {
+         writeGm(p, s, [&](tGmSettings& g) { g.leap61 = v.flag != 0; });
+     }},
+    {kxQvGmLeap59, u"GM Leap 59 must be a boolean.  ", always,
+     [](iPTPClockProxy& p, const tChangedValue& v, tStatus& s) {
+         writeGm(p, s, [&](tGmSettings& g) { g.leap59 = v.flag != 0; });
+     }},
+    {kxQvGmCurrentUtcOffsetValid, u"GM UTC Offset Valid must be a boolean.  ", always,
+     [](iPTPClockProxy& p, const tChangedValue& v, tStatus& s) {
+         writeGm(p, s, [&](tGmSettings& g) { g.utcOffsetValid = v.flag != 0; });
+     }},
+    {kxQvGmPtpTimescale, u"GM PTP Timescale must be a boolean.  ", always,
+     [](iPTPClockProxy& p, const tChangedValue& v, tStatus& s) {
+         writeGm(p, s, [&](tGmSettings& g) { g.ptpTimescale = v.flag != 0; });
+     }},
+    {kxQvGmTimeTraceable, u"GM Time Traceable must be a boolean.  ", always,
+     [](iPTPClockProxy& p, const tChangedValue& v, tStatus& s) {
+         writeGm(p, s, [&](tGmSettings& g) { g.timeTraceable = v.flag != 0; });
+     }},
+    {kxQvGmFrequencyTraceable, u"GM Frequency Traceable must be a boolean.  ", always,
+     [](iPTPClockProxy& p, const tChangedValue& v, tStatus& s) {
+         writeGm(p, s, [&](tGmSettings& g) { g.frequencyTraceable = v.flag != 0; });
+     }},
+    {kxQvGmTimeSource, u"GM Time Source must be an integer within the range 0-255.  ", octet,
+     [](iPTPClockProxy& p, const tChangedValue& v, tStatus& s) {
+         writeGm(p, s, [&](tGmSettings& g) { g.timeSource = low8(v.unsignedValue); });
      }},
 };
 

@@ -141,7 +141,7 @@ TEST_F(Corbel, FindsReadsAndWritesClocksOverEthernetAlone) {
     const std::string capture = "/tmp/" + network_->clientNamespace() + "-l2.pcap";
     const auto written = network_->runInClient(
         "tcpdump --immediate-mode -i br0 -U -w " + capture + " 2>" + capture +
-        ".log & p=$!; for i in $(seq 100); " + "do grep -q listening " + capture +
+        ".log & p=$!; for i in $(seq 100); " + "do grep -qs listening " + capture +
         ".log && break; sleep 0.05; done; " + QV_CORBEL_PROGRAM +
         " --wait 300 --transport l2 set " + kL2Ptpd + " priority1=61 >/dev/null 2>&1; echo $?; " +
         "kill -INT $p; wait $p; tshark -r " + capture +
@@ -197,9 +197,9 @@ TEST_F(Corbel, ShowsWhatPtp4lDoesNotSupportAndSucceeds) {
     QV_REQUIRE_CORBEL_NETWORK();
     const auto shown = corbel("show " + kPtp4l);
     EXPECT_EQ(shown.exitStatus, 0) << shown.output;
-    for (const char* row : {"*  time                      (not supported by this clock)",
-                            "   leap59                    (not supported by this clock)",
-                            "*  priority1                 100"}) {
+    for (const char* row : {"*  time                       (not supported by this clock)",
+                            "   leap59                     (not supported by this clock)",
+                            "*  priority1                  100"}) {
         EXPECT_NE(shown.output.find(row), std::string::npos) << row << "\n" << shown.output;
     }
 }

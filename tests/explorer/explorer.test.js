@@ -192,6 +192,26 @@ test('one clock, reached by keyboard: its data sets and a chart with points', {s
   await shot(page, 'clock.png', false);
 });
 
+test('a linuxptp slave: its own groups, and Sync and Announce per second beside the offset', {skip: readOnly}, async () => {
+  page = await open('#/clock/' + encodeURIComponent(follower));
+  await page.locator('#groups caption', {hasText: 'Port statistics (linuxptp)'}).waitFor();
+  await page.locator('#groups caption', {hasText: 'Time status (linuxptp)'}).waitFor();
+  // A rate needs two samples whose counts differ: the slave receives Sync every second.
+  await page.waitForFunction(() => Chart.getChart(document.getElementById('rateChart'))
+      ?.data.datasets[0].data.some((point) => point.y > 0), null, {timeout: 30000});
+  const rates = await page.evaluate(() => Chart.getChart(document.getElementById('rateChart'))
+      .data.datasets.map((set) => set.data.filter((point) => point.y !== null).map((point) => point.y)));
+  assert.ok(rates.flat().every((rate) => rate >= 0 && rate < 100), JSON.stringify(rates));
+  const offset = await page.locator('#chart').boundingBox();
+  const rate = await page.locator('#rateChart').boundingBox();
+  assert.ok(Math.abs(offset.y - rate.y) < 5 && rate.x > offset.x, 'the charts side by side');
+  await shot(page, 'clock-rates.png', false);
+  const points = await page.evaluate(async () => (await import('/assets/messages.js')).ratePoints([
+    {t: 0, syncReceived: 10}, {t: 2000, syncReceived: 14}, {t: 3000, syncReceived: 2},
+    {t: 4000, syncReceived: null}, {t: 5000, syncReceived: 5}], 'syncReceived', 5000));
+  assert.deepEqual(points.map((point) => point.y), [2, null, null, null], 'a drop gives no rate');
+});
+
 // 200 % zoom of a 1280 px window lays the page out in 640 CSS pixels: the page must not
 // scroll sideways there (wide tables scroll inside their own box).
 test('readable at 200 % zoom: no view scrolls sideways', {skip: readOnly}, async () => {

@@ -88,23 +88,73 @@ enum kxQvAttributeTag : kxSysAttributeTagID {
     kxQvInterface = 0xE02A000,        // the interface's name, "" for none in particular or uds
     kxQvPeerAddress = 0xE02B000,      // where the answers come from, in the text of its protocol
     kxQvProtocolAddress = 0xE02C000,  // the clock description's protocolAddress, the same way
+    // linuxptp's own values (its management ids 0xC000 onward), read only when asked for by
+    // tag: a clock that does not know an id refuses it as not supported.
+    kxQvMasterOffset = 0xE030000,  // nanoseconds, as ptp4l's servo last saw it
+    kxQvGmPresent = 0xE031000,
+    kxQvGmIdentity = 0xE032000,
+    kxQvGmTimeBaseIndicator = 0xE033000,
+    // The messages a port received (Rx) and sent (Tx) by type: doubles, exact below 2^53.
+    kxQvRxSync = 0xE034000,
+    kxQvRxDelayReq = 0xE035000,
+    kxQvRxPdelayReq = 0xE036000,
+    kxQvRxPdelayResp = 0xE037000,
+    kxQvRxFollowUp = 0xE038000,
+    kxQvRxDelayResp = 0xE039000,
+    kxQvRxPdelayRespFollowUp = 0xE03A000,
+    kxQvRxAnnounce = 0xE03B000,
+    kxQvRxSignaling = 0xE03C000,
+    kxQvRxManagement = 0xE03D000,
+    kxQvTxSync = 0xE03E000,
+    kxQvTxDelayReq = 0xE03F000,
+    kxQvTxPdelayReq = 0xE040000,
+    kxQvTxPdelayResp = 0xE041000,
+    kxQvTxFollowUp = 0xE042000,
+    kxQvTxDelayResp = 0xE043000,
+    kxQvTxPdelayRespFollowUp = 0xE044000,
+    kxQvTxAnnounce = 0xE045000,
+    kxQvTxSignaling = 0xE046000,
+    kxQvTxManagement = 0xE047000,
+    kxQvTimestamping = 0xE048000,  // 0 software, 1 hardware, 2 to 4 other kinds of hardware
+    kxQvInterfaceName = 0xE049000,
+    kxQvGmClockClass = 0xE04A000,
+    kxQvGmClockAccuracy = 0xE04B000,
+    kxQvGmOffsetScaledLogVariance = 0xE04C000,
+    kxQvGmCurrentUtcOffset = 0xE04D000,
+    kxQvGmLeap61 = 0xE04E000,
+    kxQvGmLeap59 = 0xE04F000,
+    kxQvGmCurrentUtcOffsetValid = 0xE050000,
+    kxQvGmPtpTimescale = 0xE051000,
+    kxQvGmTimeTraceable = 0xE052000,
+    kxQvGmFrequencyTraceable = 0xE053000,
+    kxQvGmTimeSource = 0xE054000,
+    kxQvNeighborPropDelayThresh = 0xE055000,  // nanoseconds
+    kxQvAsCapable = 0xE056000,
 };
 
 // Where a tag's value comes from. The clock sources are in the order in which
 // GetItemProperties asks the clock, one management GET each.
 enum class kxQvSource : std::uint8_t {
-    time,              // GET TIME
-    port,              // GET PORT_DATA_SET
-    current,           // GET CURRENT_DATA_SET
-    defaultDataSet,    // GET DEFAULT_DATA_SET
-    timeProperties,    // GET TIME_PROPERTIES_DATA_SET
-    parent,            // GET PARENT_DATA_SET
-    utc,               // GET UTC_PROPERTIES
-    clockDescription,  // GET CLOCK_DESCRIPTION
-    constant,          // set by GetItem and EnumerateItems only
-    route,             // how the clock is reached: no exchange, and only when asked for by tag
+    time,                 // GET TIME
+    port,                 // GET PORT_DATA_SET
+    current,              // GET CURRENT_DATA_SET
+    defaultDataSet,       // GET DEFAULT_DATA_SET
+    timeProperties,       // GET TIME_PROPERTIES_DATA_SET
+    parent,               // GET PARENT_DATA_SET
+    utc,                  // GET UTC_PROPERTIES
+    clockDescription,     // GET CLOCK_DESCRIPTION
+    timeStatus,           // GET TIME_STATUS_NP (linuxptp)
+    portStats,            // GET PORT_STATS_NP (linuxptp)
+    portProperties,       // GET PORT_PROPERTIES_NP (linuxptp, on its local socket only)
+    grandmasterSettings,  // GET GRANDMASTER_SETTINGS_NP (linuxptp)
+    portDataSetNp,        // GET PORT_DATA_SET_NP (linuxptp)
+    constant,             // set by GetItem and EnumerateItems only
+    route,                // how the clock is reached: no exchange, and only when asked for by tag
 };
-inline constexpr std::size_t kxQvClockSources = 8;
+inline constexpr std::size_t kxQvClockSources = 13;
+// The first sources are IEEE 1588's datasets, which a host that reads all of a clock asks;
+// the others are linuxptp's, asked only for their own tags.
+inline constexpr std::size_t kxQvStandardClockSources = 8;
 
 // One attribute of a clock port. `requestable`: GetItemProperties reads it when asked for
 // it (the two clock-description tags that are not come only along with their group or
@@ -179,6 +229,45 @@ inline constexpr kxQvAttribute kxQvAttributes[] = {
     {"leap61", kxQvLeap61, kxSysPropertyTypeBool, kxQvSource::utc, true, false},
     {"currentUtcOffsetValid", kxQvCurrentUtcOffsetValid, kxSysPropertyTypeBool, kxQvSource::utc, true, false},
     {"time", kxQvTime, kxSysPropertyTypeTimestamp, kxQvSource::time, true, true},
+    {"masterOffset", kxQvMasterOffset, kxSysPropertyTypeDouble, kxQvSource::timeStatus, true, false},
+    {"gmPresent", kxQvGmPresent, kxSysPropertyTypeBool, kxQvSource::timeStatus, true, false},
+    {"gmIdentity", kxQvGmIdentity, kxSysPropertyTypeString, kxQvSource::timeStatus, true, false},
+    {"gmTimeBaseIndicator", kxQvGmTimeBaseIndicator, kxSysPropertyTypeULong, kxQvSource::timeStatus, true, false},
+    {"rxSync", kxQvRxSync, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"rxDelayReq", kxQvRxDelayReq, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"rxPdelayReq", kxQvRxPdelayReq, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"rxPdelayResp", kxQvRxPdelayResp, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"rxFollowUp", kxQvRxFollowUp, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"rxDelayResp", kxQvRxDelayResp, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"rxPdelayRespFollowUp", kxQvRxPdelayRespFollowUp, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"rxAnnounce", kxQvRxAnnounce, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"rxSignaling", kxQvRxSignaling, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"rxManagement", kxQvRxManagement, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"txSync", kxQvTxSync, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"txDelayReq", kxQvTxDelayReq, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"txPdelayReq", kxQvTxPdelayReq, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"txPdelayResp", kxQvTxPdelayResp, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"txFollowUp", kxQvTxFollowUp, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"txDelayResp", kxQvTxDelayResp, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"txPdelayRespFollowUp", kxQvTxPdelayRespFollowUp, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"txAnnounce", kxQvTxAnnounce, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"txSignaling", kxQvTxSignaling, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"txManagement", kxQvTxManagement, kxSysPropertyTypeDouble, kxQvSource::portStats, true, false},
+    {"timestamping", kxQvTimestamping, kxSysPropertyTypeULong, kxQvSource::portProperties, true, false},
+    {"interfaceName", kxQvInterfaceName, kxSysPropertyTypeString, kxQvSource::portProperties, true, false},
+    {"gmClockClass", kxQvGmClockClass, kxSysPropertyTypeULong, kxQvSource::grandmasterSettings, true, true},
+    {"gmClockAccuracy", kxQvGmClockAccuracy, kxSysPropertyTypeULong, kxQvSource::grandmasterSettings, true, true},
+    {"gmOffsetScaledLogVariance", kxQvGmOffsetScaledLogVariance, kxSysPropertyTypeULong, kxQvSource::grandmasterSettings, true, true},
+    {"gmCurrentUtcOffset", kxQvGmCurrentUtcOffset, kxSysPropertyTypeLong, kxQvSource::grandmasterSettings, true, true},
+    {"gmLeap61", kxQvGmLeap61, kxSysPropertyTypeBool, kxQvSource::grandmasterSettings, true, true},
+    {"gmLeap59", kxQvGmLeap59, kxSysPropertyTypeBool, kxQvSource::grandmasterSettings, true, true},
+    {"gmCurrentUtcOffsetValid", kxQvGmCurrentUtcOffsetValid, kxSysPropertyTypeBool, kxQvSource::grandmasterSettings, true, true},
+    {"gmPtpTimescale", kxQvGmPtpTimescale, kxSysPropertyTypeBool, kxQvSource::grandmasterSettings, true, true},
+    {"gmTimeTraceable", kxQvGmTimeTraceable, kxSysPropertyTypeBool, kxQvSource::grandmasterSettings, true, true},
+    {"gmFrequencyTraceable", kxQvGmFrequencyTraceable, kxSysPropertyTypeBool, kxQvSource::grandmasterSettings, true, true},
+    {"gmTimeSource", kxQvGmTimeSource, kxSysPropertyTypeULong, kxQvSource::grandmasterSettings, true, true},
+    {"neighborPropDelayThresh", kxQvNeighborPropDelayThresh, kxSysPropertyTypeULong, kxQvSource::portDataSetNp, true, false},
+    {"asCapable", kxQvAsCapable, kxSysPropertyTypeBool, kxQvSource::portDataSetNp, true, false},
     // clang-format on
 };
 

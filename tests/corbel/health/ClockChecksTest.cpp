@@ -144,3 +144,19 @@ TEST(ClockChecks, LinuxptpDataIsJudgedWhereTheClockGivesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A read's linuxptp values become the observation's linuxptp status; a clock without them
+// leaves it empty, so that its checks are skipped.
+TEST(ClockChecks, LinuxptpStatusComesFromTheReadValues) {
+    corbel::ItemReading reading{"02-11-22-FF-FE-33-44-66:1", std::nullopt, {}, {}};
+    EXPECT_FALSE(ClockObservation::of(reading).linuxptp.grandmasterPresent);
+    reading.values = {{kxQvGmPresent, true}, {kxQvRxSync, 7.0}, {kxQvRxAnnounce, 3.0}};
+    const corbel::LinuxptpStatus status = ClockObservation::of(reading).linuxptp;
+    EXPECT_EQ(status.grandmasterPresent, true);
+    EXPECT_EQ(status.syncReceived, 7U);
+    EXPECT_EQ(status.announceReceived, 3U);
+}
+
+}  // namespace

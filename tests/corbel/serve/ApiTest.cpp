@@ -81,7 +81,7 @@ TEST(ServeApi, ShowsClocksHistoryAndEventsInTheDocumentedShapes) {
     FakeService service;
     const json clocks = json::parse(service.get("/api/v1/clocks").body)["clocks"];
     ASSERT_EQ(clocks.size(), 2u);
-    EXPECT_EQ(clocks[0]["values"].size(), 6u);  // the key values it has; not the item name
+    EXPECT_EQ(clocks[0]["values"].size(), 7u);  // the key values it has; not the item name
     EXPECT_EQ(clocks[0]["values"]["priority1"],
               json({{"tag", "0xE006000"}, {"type", "u32"}, {"value", 100}, {"settable", true}}));
     EXPECT_EQ(clocks[1]["present"], false);
@@ -103,9 +103,10 @@ TEST(ServeApi, ShowsClocksHistoryAndEventsInTheDocumentedShapes) {
     EXPECT_EQ(history["interval"], 1);
     EXPECT_EQ(history["samples"], json::parse(R"([
         {"time": "2026-12-06T11:59:59.000Z", "t": 1796558399000, "offsetFromMaster": -10.0,
-         "meanPathDelay": 25.0, "portState": 6},
+         "meanPathDelay": 25.0, "portState": 6, "syncReceived": 40.0, "announceReceived": null},
         {"time": "2026-12-06T12:00:00.000Z", "t": 1796558400000, "offsetFromMaster": null,
-         "meanPathDelay": null, "portState": null}])"));
+         "meanPathDelay": null, "portState": null, "syncReceived": null,
+         "announceReceived": null}])"));
 
     EXPECT_EQ(json::parse(service.get("/api/v1/events?since=0").body)["events"][0]["kind"],
               "vanished");
@@ -241,6 +242,9 @@ TEST(ServeApi, ServesMetricsInThePrometheusTextFormat) {
              "ptp_grandmaster_info" + labels.substr(0, labels.size() - 1) +
                  R"(,grandmaster_identity="02-11-22-FF-FE-33-44-55"} 1)" + "\n",
              "ptp_last_read_success" + labels + " 1\n",
+             "ptp_gm_present" + labels + " 1\n",
+             "# TYPE ptp_port_messages_received_total counter\nptp_port_messages_received_total" +
+                 labels.substr(0, labels.size() - 1) + ",type=\"sync\"} 40\n",
              "corbel_discovery_duration_seconds 1.25\n",
              "corbel_clocks 1\n",
              "corbel_exchanges_failed_total{reason=\"no_answer\"} 1\n",

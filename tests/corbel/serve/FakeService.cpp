@@ -10,22 +10,25 @@ const WallTime kNoon{std::chrono::seconds(1796558400)};  // 2026-12-06T12:00:00Z
 
 ClockStatus ptp4l() {
     ClockStatus clock{kPtp4lItem, "02-11-22-FF-FE-33-44-55",    true, kNoon, kNoon, true, {},
-                      {},         std::make_shared<History>(3), {},   {}};
+                      {},         std::make_shared<History>(3), {},   {},    {}};
     clock.values = {{kxQvDomainNumber, 0u},
                     {kxQvPortState, 6},
                     {kxQvPriority1, 100u},
                     {kxQvOffsetFromMaster, -12.0},
                     {kxQvGrandmasterIdentity, std::string("02-11-22-FF-FE-33-44-55")},
                     {kxQvUserDescription, std::string("alpha \"rack\"")},
+                    {kxQvGmPresent, true},
                     {kxSysItemName, kPtp4lItem},
                     {kxQvTransport, std::string("udp6")},
                     {kxQvInterface, std::string("br0")}};
+    clock.messageTotals[kxQvRxSync].take(40);
     FailureCause notSupported = FailureCause::of(E_FAIL);
     notSupported.kind = kxQvFailureKind::refusedByClock;
     notSupported.managementErrorId = 6;  // NOT_SUPPORTED
     clock.unread[kxQvTime] = notSupported;
-    clock.history->append({1796558399000, -10.0, 25.0, 6});
-    clock.history->append({1796558400000, std::nullopt, std::nullopt, std::nullopt});
+    clock.history->append({1796558399000, -10.0, 25.0, 6, 40.0, std::nullopt});
+    clock.history->append(
+        {1796558400000, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
     return clock;
 }
 
@@ -34,7 +37,7 @@ std::shared_ptr<const Snapshot> published() {
     snapshot->discovery = DiscoveryStatus{kNoon, 1.25, 2};
     snapshot->clocks.push_back(ptp4l());
     ClockStatus gone{kGoneItem, "02-11-22-FF-FE-33-44-66",    false, kNoon, kNoon, false, {},
-                     {},        std::make_shared<History>(3), {},    {}};
+                     {},        std::make_shared<History>(3), {},    {},    {}};
     gone.values = {{kxQvDomainNumber, 1u}, {kxQvOffsetFromMaster, 99.0}};
     snapshot->clocks.push_back(gone);
     return snapshot;

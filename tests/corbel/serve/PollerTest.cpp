@@ -8,6 +8,7 @@
 
 #include "corbel/TagCatalog.h"
 #include "corbel/serve/ApiJson.h"
+#include "corbel/serve/CounterTotal.h"
 #include "corbel/serve/MetricsText.h"
 #include "corbel/serve/PollSchedule.h"
 #include "corbel/serve/Poller.h"
@@ -269,11 +270,41 @@ TEST(ServePollSchedule, KeepsTheBeatOfAnAnsweringClockAndBacksOffFromASilentOne)
 TEST(ServeHistory, KeepsTheNewestSamplesOldestFirst) {
     History history(3);
     for (std::int64_t time = 1; time <= 5; ++time) {
-        history.append({time * 1000, -static_cast<double>(time), std::nullopt, 9});
+        // Counts beyond 32 bits keep their low bits; one not read stays not read.
+        const auto count =
+            time == 4 ? std::nullopt : std::optional(4294967296.0 + static_cast<double>(time));
+        history.append({time * 1000, -static_cast<double>(time), std::nullopt, 9, count, 7.0});
     }
     std::vector<double> offsets;
+    std::vector<std::optional<double>> syncs;
     for (const HistorySample& sample : history.samples()) {
         offsets.push_back(*sample.offsetFromMaster);
+        syncs.push_back(sample.syncReceived);
+        EXPECT_EQ(sample.announceReceived, 7.0);
     }
     EXPECT_EQ(offsets, (std::vector<double>{-3, -4, -5}));
+    EXPECT_EQ(syncs, (std::vector<std::optional<double>>{3.0, std::nullopt, 5.0}));
+}
+
+// The exported total only grows: a count that drops is a counter that started again.
+TEST(ServeCounterTotal, GrowsByWhatTheClockCountedAcrossRestartsAndWraps) {
+    const struct {
+        std::vector<std::uint64_t> counts;
+        std::uint64_t total;
+    } cases[] = {
+        {{100}, 100},
+        {{100, 150, 150}, 150},
+        {{100, 150, 20}, 170},  // ptp4l restarted and counted 20 since
+        {{100, 0, 0, 5}, 105},  // restarted, then counted 5
+    };
+    for (const auto& c : cases) {
+        CounterTotal total;
+        for (const std::uint64_t count : c.counts) {
+            total.take(count);
+        }
+        EXPECT_EQ(total.total(), c.total);
+    }
+    // The largest counts reach the expert's doubles as 2^64, which no uint64 holds.
+    EXPECT_EQ(messageCount(static_cast<double>(UINT64_MAX)), UINT64_MAX);
+    EXPECT_EQ(messageCount(-1.0), 0U);
 }

@@ -31,9 +31,10 @@ const std::string kPtp4l = "02-11-22-FF-FE-33-44-55:1";
 const std::string kPtpd = "02-11-22-FF-FE-33-44-77:1";
 const std::string kToken = "0123456789abcdef0123456789abcdef";
 // What changes from one read to the next, or while a lone clock settles.
-const std::set<std::string> kChanging = {"time",         "offsetFromMaster",     "meanPathDelay",
-                                         "portState",    "parentOffsetVariance", "portEnabled",
-                                         "stepsRemoved", "parentPhaseChangeRate"};
+const std::set<std::string> kChanging = {"time",         "offsetFromMaster",      "meanPathDelay",
+                                         "portState",    "parentOffsetVariance",  "portEnabled",
+                                         "stepsRemoved", "parentPhaseChangeRate", "masterOffset",
+                                         "gmPresent"};
 
 // Calls `get` until `done` holds for its JSON answer, for at most `limit`.
 json awaitJson(const std::function<std::optional<qvtest::HttpClient::Answer>()>& get,
@@ -104,7 +105,8 @@ TEST(ServeOnRealClocks, ShowsTheClocksWritesWithTheTokenOnlyAndFeedsPrometheus) 
         const json served = json::parse(api.get("/api/v1/clocks/" + item)->body)["values"];
         EXPECT_GE(shown.size(), 40u);
         for (const auto& [name, entry] : shown.items()) {
-            if (!kChanging.contains(name)) {
+            const bool counter = name.starts_with("rx") || name.starts_with("tx");
+            if (!kChanging.contains(name) && !counter) {
                 EXPECT_EQ(served[name], entry) << name;
             }
         }
@@ -145,12 +147,91 @@ TEST(ServeOnRealClocks, ShowsTheClocksWritesWithTheTokenOnlyAndFeedsPrometheus) 
     std::set<std::string> items = {series[0]["metric"]["item"], series[1]["metric"]["item"]};
     EXPECT_EQ(items, (std::set<std::string>{kPtp4l, kPtpd}));
     prometheus.stop();
-    // ptp4l refused TIME and UTC_PROPERTIES once, and was not asked for them again.
+    // ptp4l refused TIME, UTC_PROPERTIES and (over the network) PORT_PROPERTIES_NP once, ptpd
+    // linuxptp's five ids once, and neither was asked for them again.
     EXPECT_NE(
-        api.get("/metrics")->body.find("corbel_exchanges_failed_total{reason=\"refused\"} 2\n"),
+        api.get("/metrics")->body.find("corbel_exchanges_failed_total{reason=\"refused\"} 8\n"),
         std::string::npos);
 
     EXPECT_EQ(serve.stop(), 0);  // SIGTERM ends it cleanly
+    std::filesystem::remove_all(folder);
+}
+
+// The value of the first sample of `series` ("name{...labels...}") in a metrics text.
+std::optional<double> sampleOf(const std::string& metrics, const std::string& series) {
+    const std::size_t at = metrics.find("\n" + series);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::size_t end = metrics.find('\n', at + 1);
+    return std::stod(metrics.substr(metrics.rfind(' ', end) + 1, end));
+}
+
+// A slave's received Sync counter rises from one scrape to the next, as Prometheus's rate()
+// shows too; linuxptp's gauges are there for it.
+TEST(ServeOnRealClocks, CountsTheSyncASlaveReceivesForPrometheus) {
+    QV_REQUIRE_TEST_NETWORK("ptp4l", "prometheus");
+    TestNetwork network({"ptp4l:domain=0:prio1=60:mac=02:11:22:33:44:55",
+                         "ptp4l:domain=0:prio1=200:role=slave:mac=02:11:22:33:44:66"});
+    ASSERT_TRUE(network.isUp()) << network.failure();
+    const std::filesystem::path folder = "/tmp/qv-serve-" + network.prefix();
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> inClient = {"ip", "netns", "exec", network.clientNamespace()};
+    auto command = inClient;
+    command.insert(command.end(), {QV_CORBEL_PROGRAM, "--wait", "300", "serve", "--read-only"});
+    qvtest::ChildProcess serve(command, folder / "serve.log");
+    qvtest::NetworkNamespaceEntry inClientNamespace(network.clientNamespace());
+    ASSERT_TRUE(inClientNamespace.entered()) << inClientNamespace.failure();
+    qvtest::HttpClient api("127.0.0.1", 8588);
+    const std::string labels =
+        R"({item="02-11-22-FF-FE-33-44-66:1",clock_identity="02-11-22-FF-FE-33-44-66",domain="0")";
+    const std::string sync = "ptp_port_messages_received_total" + labels + R"(,type="sync"})";
+    auto scrape = [&] {
+        const auto answer = api.get("/metrics");
+        return answer ? answer->body : std::string();
+    };
+    std::optional<double> first, later;
+    for (int attempt = 0; attempt < 120 && !(first && later && *later > *first); ++attempt) {
+        std::this_thread::sleep_for(250ms);
+        (first ? later : first) = sampleOf(scrape(), sync);
+    }
+    ASSERT_TRUE(first && later) << scrape();
+    EXPECT_GT(*later, *first);
+    // The slave's servo sees the grandmaster once it follows it.
+    std::string metrics = scrape();
+    for (int attempt = 0;
+         attempt < 120 && metrics.find("ptp_gm_present" + labels + "} 1") == std::string::npos;
+         ++attempt) {
+        std::this_thread::sleep_for(250ms);
+        metrics = scrape();
+    }
+    EXPECT_EQ(sampleOf(metrics, "ptp_gm_present" + labels + "}"), 1.0) << metrics;
+    EXPECT_TRUE(sampleOf(metrics, "ptp_master_offset_seconds" + labels + "}")) << metrics;
+    EXPECT_TRUE(sampleOf(metrics, "ptp_as_capable" + labels + "}")) << metrics;
+
+    std::ofstream(folder / "prometheus.yml")
+        << "global: {scrape_interval: 1s}\n"
+           "scrape_configs: [{job_name: corbel, static_configs: [{targets: "
+           "['127.0.0.1:8588']}]}]\n";
+    auto promCommand = inClient;
+    promCommand.insert(promCommand.end(),
+                       {"prometheus", "--config.file=" + (folder / "prometheus.yml").string(),
+                        "--storage.tsdb.path=" + (folder / "data").string(),
+                        "--web.listen-address=127.0.0.1:9090"});
+    qvtest::ChildProcess prometheus(promCommand, folder / "prometheus.log");
+    qvtest::HttpClient query("127.0.0.1", 9090);
+    const json rates = awaitJson(
+        [&] {
+            return query.get(
+                "/api/v1/query?query=rate(ptp_port_messages_received_total%7Btype%3D%22sync%22%7D"
+                "%5B10s%5D)%3E0");
+        },
+        [](const json& answer) { return answer["data"]["result"].size() == 1; },
+        40s)["data"]["result"];
+    ASSERT_EQ(rates.size(), 1u) << rates;
+    EXPECT_EQ(rates[0]["metric"]["item"], "02-11-22-FF-FE-33-44-66:1");
+    prometheus.stop();
+    EXPECT_EQ(serve.stop(), 0);
     std::filesystem::remove_all(folder);
 }
 

@@ -49,7 +49,7 @@ std::string textOf(IkxSysPropertyBag& bag, kxSysAttributeTagID tag) {
 std::vector<kxSysAttributeTagID> readableTags() {
     std::vector<kxSysAttributeTagID> tags;
     for (const kxQvAttribute& row : kxQvAttributes) {
-        if (row.requestable) {
+        if (row.requestable && static_cast<std::size_t>(row.source) < kxQvStandardClockSources) {
             tags.push_back(row.tag);
         }
     }

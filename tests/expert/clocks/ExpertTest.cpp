@@ -343,6 +343,50 @@ TEST_F(ExpertFixture, ValidationAcceptsOrExplainsInChangedTagOrderAndSendsNothin
     EXPECT_EQ(newRequests(), tIds());
 }
 
+// The grandmaster settings at the edges of their ranges; a rejected value sends nothing, and a
+// clock without linuxptp's ids refuses their read as not supported.
+TEST_F(ExpertFixture, GrandmasterSettingsAreCheckedAtTheirEdges) {
+    const std::u16string octet = u" must be an integer within the range 0-255.  ";
+    const std::u16string variance =
+        u"GM Offset Scaled Log Variance must be an integer within the range 0-65535.  ";
+    const std::u16string utc = u"GM UTC Offset must be an integer within the range -32768-32767.  ";
+    const struct {
+        std::vector<tChange> changes;
+        std::u16string message;
+    } cases[] = {
+        {{u32(kxQvGmClockClass, 255), u32(kxQvGmClockAccuracy, 0), u32(kxQvGmTimeSource, 255),
+          u32(kxQvGmOffsetScaledLogVariance, 0xFFFF), i32(kxQvGmCurrentUtcOffset, -32768),
+          flag(kxQvGmLeap61, 1), flag(kxQvGmTimeTraceable, 0)},
+         u""},
+        {{i32(kxQvGmCurrentUtcOffset, 32767), u32(kxQvGmOffsetScaledLogVariance, 0)}, u""},
+        {{u32(kxQvGmClockClass, 256), u32(kxQvGmClockAccuracy, 256), u32(kxQvGmTimeSource, 256),
+          u32(kxQvGmOffsetScaledLogVariance, 0x10000), i32(kxQvGmCurrentUtcOffset, 32768)},
+         u"GM Clock Class" + octet + u"GM Clock Accuracy" + octet + variance + utc +
+             u"GM Time Source" + octet},
+        {{i32(kxQvGmCurrentUtcOffset, -32769)}, utc},
+    };
+    for (const auto& c : cases) {
+        auto bag = newBag();
+        for (const tChange& change : c.changes) {
+            change(*bag.get());
+        }
+        CQVComPtr<IkxSysEnumPropertyTag> accepted;
+        BSTR message = nullptr;
+        EXPECT_EQ(expert->ValidateChanges(nullptr, bag.get(), accepted.Receive(), &message),
+                  c.message.empty() ? S_OK : CORBEL_E_INVALID_VALUE);
+        EXPECT_EQ(OleText::toLibrary(message), c.message);
+        SysFreeString(message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(expert->ApplyChanges(kPort1, bag.get(), nullptr), CORBEL_E_INVALID_VALUE);
+        }
+    }
+    EXPECT_EQ(newRequests(), tIds());
+    CQVComPtr<IkxSysPropertyBag> bag;
+    EXPECT_EQ(read({kxQvRxSync, kxQvGmPresent}, bag), E_FAIL);
+    EXPECT_EQ(newRequests(), (tIds{0xC000, 0xC005}));
+    EXPECT_EQ(lastCause(), (tCause{kxQvFailureKind::refusedByClock, 6, 0}));  // NOT_SUPPORTED
+}
+
 // Each settable tag's request as it goes on the wire: the action (SET 1, COMMAND 3) and the
 // management TLV (type 0x0001, lengthField, managementId, dataField) of IEEE 1588.
 TEST_F(ExpertFixture, EachSettableTagSendsItsRequestAsTheStandardLaysItOut) {
