@@ -198,8 +198,10 @@ HttpResponse Api::clock(const std::string& item, const std::string& part) const 
 
 HttpResponse Api::health() const {
     const auto report = state_.health().report();
-    return report ? json(200, healthJson(*report))
-                  : error(503, "the health checks have not run yet; try again in a moment");
+    if (!report) {
+        return error(503, "the health checks have not run yet; try again in a moment");
+    }
+    return {200, kJson, report->body(), {{"Cache-Control", "no-store"}}};
 }
 
 HttpResponse Api::events(const HttpRequest& request) const {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "corbel/health/Evaluation.h"
 #include "corbel/serve/WallTime.h"
@@ -13,6 +14,15 @@ namespace corbel {
 struct HealthReport {
     WallTime time;
     Evaluation evaluation;
+
+    // GET /api/v1/health's body (healthJson), made at the first request for this report
+    // and kept: on a large network it is megabytes, and every client in the interval gets
+    // the same one.
+    const std::string& body() const;
+
+  private:
+    mutable std::once_flag made_;
+    mutable std::string body_;
 };
 
 // The last health report, for the HTTP workers: swapped whole under a short lock, as the

@@ -52,14 +52,15 @@ Observation observationOf(const Snapshot& snapshot, WallTime now,
 }
 
 nlohmann::ordered_json healthJson(const HealthReport& report) {
-    Evaluation ordered;
-    ordered.results = report.evaluation.results;
-    std::ranges::stable_sort(ordered.results, {},
-                             [](const CheckResult& result) { return rank(result.verdict); });
-    ordered.clocks = report.evaluation.clocks;
-    ordered.domains = report.evaluation.domains;
     nlohmann::ordered_json document = {{"time", isoTime(report.time)}};
-    document.update(evaluationJson(ordered));
+    nlohmann::ordered_json evaluation = evaluationJson(report.evaluation);
+    for (auto& [key, value] : evaluation.items()) {
+        document[key] = std::move(value);
+    }
+    auto& checks = document["checks"].get_ref<nlohmann::ordered_json::array_t&>();
+    std::ranges::stable_sort(checks, {}, [](const nlohmann::ordered_json& check) {
+        return rank(*parseVerdict(check["verdict"].get_ref<const std::string&>()));
+    });
     return document;
 }
 
