@@ -19,20 +19,7 @@ namespace {
 // The thresholds of the run: the defaults, then the file's, then the options'. None when one
 // is wrong, which has been said.
 std::optional<Thresholds> thresholdsOf(const CheckOptions& check, const Output& output) {
-    ThresholdFile file{};
-    if (!check.thresholdFile.empty()) {
-        file = ThresholdFile::read(check.thresholdFile);
-    }
-    for (const auto& [name, value] : check.settings) {
-        if (const std::string error = applyThreshold(file.thresholds, name, value);
-            !error.empty()) {
-            file.errors.push_back("--" + name + ": " + error);
-        }
-    }
-    if (const std::string conflict = thresholdConflict(file.thresholds);
-        !conflict.empty() && file.ok()) {
-        file.errors.push_back(conflict);
-    }
+    const ThresholdFile file = ThresholdFile::of(check);
     for (const std::string& error : file.errors) {
         output.error("usage", error);
     }

@@ -212,13 +212,15 @@ void serveOptions(CLI::App* serve, ServeOptions& options) {
         ->type_name("FILE");
     serve->add_option("--tls-key", options.tlsKey, "the private key of --tls-cert (PEM)")
         ->type_name("FILE");
+    addCheckOptions(*serve, options.thresholds);
 }
 
 const char* const kServeFooter =
     R"(Runs until SIGTERM or Ctrl-C. Reads every clock each interval, each on its own (a silent
 clock delays no other), and keeps the last hour of each; HTTP requests read what it published: GET /api/v1/status, /api/v1/clocks,
-/api/v1/clocks/ITEM, /api/v1/clocks/ITEM/history, /api/v1/events?since=ID, /metrics (for
-Prometheus), / (the explorer page); POST /api/v1/clocks/ITEM/settings with the header
+/api/v1/clocks/ITEM, /api/v1/clocks/ITEM/history, /api/v1/health (the checks of corbel
+check, judged every interval), /api/v1/events?since=ID, /metrics (for Prometheus), / (the
+explorer page); POST /api/v1/clocks/ITEM/settings with the header
 "Authorization: Bearer TOKEN" writes. Requests must name the server in their Host header.)";
 #endif
 

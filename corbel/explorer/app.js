@@ -4,6 +4,7 @@
 import {ApiError, clockPath, getJson} from './api.js';
 import {forgetClock, renderEvents, renderHeader, renderValues} from './clock.js';
 import {renderDrift} from './drift.js';
+import {renderFindings} from './findings.js';
 import {renderMessageRates} from './messages.js';
 import {setText, timeOfDay} from './format.js';
 import {renderHierarchy} from './hierarchy.js';
@@ -17,6 +18,7 @@ const HISTORY_EVERY_SECONDS = 5;  // the history is the largest answer: fetched 
 const state = {
   status: null,
   clocks: [],
+  health: null,  // the last answer of /api/v1/health, null before the checks first ran
   events: [],  // oldest first, as the server keeps them
   lastEvent: 0,
   clock: null,  // the clock of the clock view, or null
@@ -91,9 +93,10 @@ function render() {
   }
   renderStatus();
   if (view.name === 'overview') {
+    renderFindings(state.health, $('findings'), $('healthSummary'));
     renderOverview(state.clocks, document.querySelector('#clocks tbody'), $('noClocks'));
   } else if (view.name === 'hierarchy') {
-    renderHierarchy(state.clocks, $('domains'));
+    renderHierarchy(state.clocks, state.health, $('domains'));
   } else {
     renderClockView(view);
   }
@@ -109,6 +112,18 @@ async function readEvents() {
   const fresh = (answer.events || []).filter((event) => event.id > state.lastEvent);
   state.events = state.events.concat(fresh).slice(-1000);
   state.lastEvent = Math.max(state.lastEvent, answer.last);
+}
+
+// The checks run once the first discovery ended: until then the server answers 503.
+async function readHealth() {
+  try {
+    state.health = await getJson('/api/v1/health');
+  } catch (failure) {
+    if (!(failure instanceof ApiError && failure.status === 503)) {
+      throw failure;
+    }
+    state.health = null;
+  }
 }
 
 async function readClock(item) {
@@ -136,7 +151,7 @@ async function refresh() {
     state.status = await getJson('/api/v1/status');
     const view = route();
     const [clocks] = await Promise.all([getJson('/api/v1/clocks'), readEvents(),
-      view.name === 'clock' ? readClock(view.item) : null]);
+      view.name === 'clock' ? readClock(view.item) : readHealth()]);
     state.clocks = clocks.clocks || [];
     banner(state.status.discovery ? '' : 'The server is finding the clocks; the first ' +
         'discovery has not finished yet.');

@@ -1,8 +1,9 @@
 // The hierarchy of each domain: the grandmaster on top and every clock port under the port
-// that it follows (its parent port identity), with what looks wrong said in words: a second
-// grandmaster, a clock that reports another grandmaster than the one it hangs under, a parent
-// that does not answer, ports that follow each other in a loop.
+// that it follows (its parent port identity). What is wrong is what corbel serve's health
+// checks found in the domain and its clocks (/api/v1/health), as corbel check says it: the
+// drawing only shows where each clock hangs.
 
+import {findingElement, findingsOf} from './findings.js';
 import {clockLink, element, identityOf, isRead, valueText, wordText} from './format.js';
 
 function text(clock, name) {
@@ -19,7 +20,7 @@ function isGrandmaster(clock) {
       !IDLE_STATES.has(clock.values.portState?.value);
 }
 
-// Links each clock of one domain to its parent; answers the top nodes and the problems seen.
+// Links each clock of one domain to its parent; answers the top nodes.
 function linkDomain(clocks) {
   const nodes = clocks.map((clock) => ({clock, children: []}));
   const byItem = new Map(nodes.map((node) => [node.clock.item.toUpperCase(), node]));
@@ -28,7 +29,6 @@ function linkDomain(clocks) {
       byIdentity.set(identityOf(node.clock.item), node));
   const tops = [];
   const absent = new Map();  // parent port identity that no clock answers for -> its node
-  const problems = [];
   for (const node of nodes) {
     const parent = text(node.clock, 'parentPortIdentity').toUpperCase();
     if (!parent || identityOf(parent) === identityOf(node.clock.clockIdentity)) {
@@ -41,44 +41,27 @@ function linkDomain(clocks) {
       if (!target) {
         target = {absent: parent, children: []};
         absent.set(parent, target);
-        problems.push(parent + ' is followed but does not answer management requests.');
       }
     }
     target.children.push(node);
   }
   const grandmasters = tops.filter((node) => isGrandmaster(node.clock));
-  if (grandmasters.length > 1) {
-    problems.push(grandmasters.length + ' clock ports are grandmaster of this domain: ' +
-        grandmasters.map((node) => node.clock.item).join(', ') + '.');
-  }
   tops.sort((a, b) => grandmasters.includes(b) - grandmasters.includes(a));
-  return {tops: [...tops, ...absent.values()], grandmasters, problems, nodes};
+  return {tops: [...tops, ...absent.values()], grandmasters, nodes};
 }
 
-// Walks each tree; a clock that reports a grandmaster other than the top of its tree is
-// misconfigured or cut off, and a clock that no walk reaches follows a loop.
-function checkTrees(linked) {
+// The clocks that no walk from a top reaches: they follow each other in a loop, and are
+// drawn from the first of them.
+function unreached(linked) {
   const reached = new Set();
-  const walk = (node, top) => {
+  const walk = (node) => {
     if (node.clock) {
       reached.add(node);
-      const reported = identityOf(text(node.clock, 'grandmasterIdentity'));
-      if (top && reported && reported !== top) {
-        linked.problems.push(node.clock.item + ' reports grandmaster ' + reported +
-            ' but follows the tree of ' + top + '.');
-      }
     }
-    node.children.forEach((child) => walk(child, top));
+    node.children.forEach(walk);
   };
-  for (const node of linked.tops) {
-    walk(node, node.clock ? identityOf(node.clock.clockIdentity) : '');
-  }
-  const loop = linked.nodes.filter((node) => !reached.has(node));
-  if (loop.length > 0) {
-    linked.problems.push(loop.map((node) => node.clock.item).join(', ') +
-        ' follow each other in a loop.');
-  }
-  return loop;
+  linked.tops.forEach(walk);
+  return linked.nodes.filter((node) => !reached.has(node));
 }
 
 // `seen` holds the nodes already drawn in this domain: ports that follow each other in a loop
@@ -121,18 +104,18 @@ function nodeElement(node, grandmasters, top, seen) {
   return item;
 }
 
-function domainElement(domain, clocks) {
+function domainElement(domain, clocks, findings) {
   const linked = linkDomain(clocks);
-  const loop = checkTrees(linked);
+  const loop = unreached(linked);
   const section = element('section', 'domain');
   section.dataset.domain = domain;
   section.setAttribute('aria-labelledby', 'domain-' + domain);
   const title = element('h3', '', 'Domain ' + domain);
   title.id = 'domain-' + domain;
   section.append(title);
-  if (linked.problems.length > 0) {
+  if (findings.length > 0) {
     const problems = element('ul', 'problems');
-    linked.problems.forEach((problem) => problems.append(element('li', '', problem)));
+    problems.append(...findings.map((check) => findingElement(check, true)));
     section.append(problems);
   }
   const tree = element('ul', 'tree');
@@ -148,10 +131,12 @@ function domainElement(domain, clocks) {
 
 let shown = '';
 
-export function renderHierarchy(clocks, container) {
-  const signature = JSON.stringify(clocks.map((clock) => [clock.item, clock.present, clock.domain,
+export function renderHierarchy(clocks, health, container) {
+  const findings = findingsOf(health);
+  const signature = JSON.stringify([clocks.map((clock) => [clock.item, clock.present, clock.domain,
     ['portState', 'priority1', 'clockClass', 'stepsRemoved', 'userDescription',
-      'parentPortIdentity', 'grandmasterIdentity'].map((name) => valueText(clock.values[name]))]));
+      'parentPortIdentity', 'grandmasterIdentity'].map((name) => valueText(clock.values[name]))]),
+  findings.map((check) => [check.check, check.item, check.verdict, check.message])]);
   if (signature === shown) {
     return;
   }
@@ -160,7 +145,8 @@ export function renderHierarchy(clocks, container) {
     document.activeElement.getAttribute('href') : null;
   const domains = [...new Set(clocks.map((clock) => clock.domain))].sort((a, b) => a - b);
   container.replaceChildren(...domains.map((domain) =>
-    domainElement(domain, clocks.filter((clock) => clock.domain === domain))));
+    domainElement(domain, clocks.filter((clock) => clock.domain === domain),
+        findingsOf(health, domain))));
   if (clocks.length === 0) {
     container.append(element('p', '', 'No clock has answered yet.'));
   }

@@ -38,8 +38,9 @@ nlohmann::ordered_json evaluationJson(const Evaluation& evaluation, bool withCha
     nlohmann::ordered_json json = {{"status", verdictWord(evaluation.status())},
                                    {"clocks", evaluation.clocks},
                                    {"domains", evaluation.domains},
-                                   {"counts", counts},
-                                   {"checks", checks}};
+                                   {"counts", std::move(counts)}};
+    // Moved, not copied as a list of values would be: a large network has many checks.
+    json["checks"] = std::move(checks);
     if (withChanges) {
         nlohmann::ordered_json changes = nlohmann::ordered_json::array();
         for (const CheckChange& change : evaluation.changes) {

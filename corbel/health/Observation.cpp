@@ -38,18 +38,24 @@ std::string clockIdentityOf(const std::string& portIdentity) {
 }
 
 ClockObservation ClockObservation::of(const ItemReading& reading) {
-    ClockObservation observed{reading.item, {}, reading.values, {}, linuxptpOf(reading.values)};
     if (reading.lookupFailure) {
+        ClockObservation observed{reading.item, {}, reading.values, {}, {}};
         observed.silence = reading.lookupFailure->result == CORBEL_E_ITEM_NOT_FOUND
                                ? "no clock answers to the item name"
                                : reading.lookupFailure->words();
         return observed;
     }
-    for (const auto& [tag, cause] : reading.unread) {
+    return of(reading.item, reading.values, reading.unread);
+}
+
+ClockObservation ClockObservation::of(const std::string& item, const PropertyValues& values,
+                                      const std::map<kxSysAttributeTagID, FailureCause>& unread) {
+    ClockObservation observed{item, {}, values, {}, linuxptpOf(values)};
+    for (const auto& [tag, cause] : unread) {
         observed.unread.emplace(tag, cause.words());
     }
-    if (reading.values.empty() && !reading.unread.empty()) {
-        observed.silence = reading.unread.begin()->second.words();
+    if (values.empty() && !unread.empty()) {
+        observed.silence = unread.begin()->second.words();
     }
     return observed;
 }

@@ -34,6 +34,10 @@ struct ClockObservation {
 
     // From a read through the expert.
     static ClockObservation of(const ItemReading& reading);
+    // From the values a clock gave and why it gave no others; a clock that gave nothing is
+    // silent for the first of those reasons.
+    static ClockObservation of(const std::string& item, const PropertyValues& values,
+                               const std::map<kxSysAttributeTagID, FailureCause>& unread);
 
     bool answered() const { return silence.empty(); }
     // The item's clock identity in upper case: "02-11-22-FF-FE-33-44-55".

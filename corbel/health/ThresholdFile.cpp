@@ -80,4 +80,22 @@ ThresholdFile ThresholdFile::read(const std::string& path, const Thresholds& bas
     return parse(text, path, base);
 }
 
+ThresholdFile ThresholdFile::of(const ThresholdSources& sources) {
+    ThresholdFile file{};
+    if (!sources.thresholdFile.empty()) {
+        file = read(sources.thresholdFile);
+    }
+    for (const auto& [name, value] : sources.settings) {
+        if (const std::string error = applyThreshold(file.thresholds, name, value);
+            !error.empty()) {
+            file.errors.push_back("--" + name + ": " + error);
+        }
+    }
+    if (const std::string conflict = thresholdConflict(file.thresholds);
+        !conflict.empty() && file.ok()) {
+        file.errors.push_back(conflict);
+    }
+    return file;
+}
+
 }  // namespace corbel

@@ -4,6 +4,7 @@
 
 #include "corbel/serve/ApiJson.h"
 #include "corbel/serve/EmbeddedAssets.h"
+#include "corbel/serve/HealthText.h"
 #include "corbel/serve/MetricsText.h"
 #include "corbel/serve/SettingsBody.h"
 
@@ -126,6 +127,9 @@ HttpResponse Api::route(const HttpRequest& request,
     if (api && count == 3 && segments[2] == "status") {
         return only("GET", [this] { return status(); });
     }
+    if (api && count == 3 && segments[2] == "health") {
+        return only("GET", [this] { return health(); });
+    }
     if (api && count == 3 && segments[2] == "events") {
         return only("GET", [&] { return events(request); });
     }
@@ -190,6 +194,14 @@ HttpResponse Api::clock(const std::string& item, const std::string& part) const 
     }
     return json(200,
                 part.empty() ? clockJson(*clock, true) : historyJson(*clock, settings_.interval));
+}
+
+HttpResponse Api::health() const {
+    const auto report = state_.health().report();
+    if (!report) {
+        return error(503, "the health checks have not run yet; try again in a moment");
+    }
+    return {200, kJson, report->body(), {{"Cache-Control", "no-store"}}};
 }
 
 HttpResponse Api::events(const HttpRequest& request) const {
@@ -282,7 +294,8 @@ HttpResponse Api::write(const HttpRequest& request, const std::string& item) con
 HttpResponse Api::metrics() const {
     return {200,
             "text/plain; version=0.0.4; charset=utf-8",
-            metricsText(*state_.snapshot(), state_.counters()),
+            metricsText(*state_.snapshot(), state_.counters()) +
+                healthMetricsText(state_.health().report().get()),
             {{"Cache-Control", "no-store"}}};
 }
 

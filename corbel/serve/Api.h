@@ -45,6 +45,7 @@ class Api {
     HttpResponse status() const;
     HttpResponse clocks() const;
     HttpResponse clock(const std::string& item, const std::string& part) const;
+    HttpResponse health() const;
     HttpResponse events(const HttpRequest& request) const;
     HttpResponse write(const HttpRequest& request, const std::string& item) const;
     HttpResponse metrics() const;

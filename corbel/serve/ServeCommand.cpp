@@ -5,6 +5,7 @@
 
 #include "corbel/serve/DescriptorLimit.h"
 #include "corbel/serve/ExpertClockSource.h"
+#include "corbel/serve/HealthWatch.h"
 #include "corbel/serve/HttpLimits.h"
 #include "corbel/serve/HttpServer.h"
 #include "corbel/serve/Poller.h"
@@ -51,6 +52,13 @@ ExitCode runServe(const ServeOptions& options, const ExpertOpener& openExpert) {
         return refuse("listening on " + listen->text() +
                       ", which is not loopback, needs a token: --token-file FILE or the "
                       "environment variable CORBEL_SERVE_TOKEN (or --read-only)");
+    }
+    const ThresholdFile thresholds = ThresholdFile::of(options.thresholds);
+    if (!thresholds.ok()) {
+        for (std::size_t i = 0; i + 1 < thresholds.errors.size(); ++i) {
+            std::fprintf(stderr, "corbel serve: %s\n", thresholds.errors[i].c_str());
+        }
+        return refuse(thresholds.errors.back());
     }
     std::unique_ptr<TlsContext> tls;
     if (!options.tlsCertificate.empty() || !options.tlsKey.empty()) {
@@ -109,7 +117,9 @@ ExitCode runServe(const ServeOptions& options, const ExpertOpener& openExpert) {
                      "clients use with --allow-host\n",
                      listen->text().c_str());
     }
+    HealthWatch health(state, thresholds.thresholds, std::chrono::seconds(options.interval));
     poller.start();
+    health.start();
     std::thread http([&server] { server.serve(); });
     const std::string received = stopSignals.wait();
     std::fprintf(stderr, "corbel serve: stopping (%s)\n", received.c_str());
@@ -117,6 +127,7 @@ ExitCode runServe(const ServeOptions& options, const ExpertOpener& openExpert) {
     // poller still carries out; then the poller stops.
     server.stop();
     http.join();
+    health.stop();
     poller.stop();
     return ExitCode::kSuccess;
 }

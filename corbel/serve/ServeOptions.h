@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "corbel/health/ThresholdFile.h"
+
 namespace corbel {
 
 // What `corbel serve` is started with (corbel serve --help), besides the options of every
@@ -18,6 +20,7 @@ struct ServeOptions {
     std::vector<std::string> allowHosts;    // --allow-host NAME, any number
     std::string tlsCertificate;             // --tls-cert FILE (PEM), with --tls-key
     std::string tlsKey;                     // --tls-key FILE (PEM), with --tls-cert
+    ThresholdSources thresholds;            // --thresholds FILE, --warn-offset TIME, ...
 };
 
 }  // namespace corbel

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "corbel/serve/EventLog.h"
+#include "corbel/serve/HealthState.h"
 #include "corbel/serve/ServiceCounters.h"
 #include "corbel/serve/Snapshot.h"
 
@@ -21,6 +22,8 @@ class ServiceState {
 
     EventLog& events() { return events_; }
     const EventLog& events() const { return events_; }
+    HealthState& health() { return health_; }
+    const HealthState& health() const { return health_; }
     ServiceCounters& counters() { return counters_; }
     const ServiceCounters& counters() const { return counters_; }
 
@@ -28,6 +31,7 @@ class ServiceState {
     mutable std::mutex lock_;
     std::shared_ptr<const Snapshot> snapshot_;  // guarded by lock_
     EventLog events_;                           // locks itself
+    HealthState health_;                        // locks itself
     ServiceCounters counters_;                  // atomic counts
 };
 

@@ -54,6 +54,10 @@ TEST(CommandLine, SaysWhatIsWrongAndEndsWithTheDocumentedCode) {
          "TLS needs both --tls-cert FILE and --tls-key FILE", ""},
         {"--expert /nonexistent/libqv1588.so serve --tls-cert /nonexistent/c --tls-key k", 2,
          "cannot use --tls-cert /nonexistent/c", ""},
+        {"--expert /nonexistent/libqv1588.so serve --thresholds /nonexistent/t.conf", 2,
+         "corbel serve: cannot read /nonexistent/t.conf", ""},
+        {"--expert /nonexistent/libqv1588.so serve --crit-offset 1us", 2,
+         "warn-offset 100 µs is above crit-offset 1 µs", "expert"},
         // check: the monitoring-plugin convention, where anything that keeps it from judging
         // is unknown (3).
         {"check --warn-offset 5", 3, "--warn-offset: '5' is not a duration", ""},

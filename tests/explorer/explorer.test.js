@@ -101,9 +101,22 @@ test('the hierarchy: each domain grandmaster on top, a slave under its master', 
   await shot(page, 'hierarchy.png');
 });
 
-// Faults the private network does not have, made by the answer the page reads: in domain 5 a
-// second grandmaster that has vanished, a parent that does not answer, two ports in a loop.
-test('the hierarchy says what looks wrong, and a vanished clock is marked', {skip: readOnly}, async () => {
+// Faults the private network does not have, made by the answers the page reads: in domain 5
+// a second grandmaster that has vanished, a parent that does not answer, two ports in a loop;
+// the findings are the server's health checks, which the page shows as they come.
+const finding = (check, item, domain, verdict, message) =>
+  ({check, item, domain, verdict, value: '-', message});
+async function withHealth(checks, action) {
+  await context.route('**/api/v1/health', (route) => route.fulfill({json: {status: 'critical',
+    clocks: 1, domains: 1, counts: {}, checks}}));
+  try {
+    await action();
+  } finally {
+    await context.unroute('**/api/v1/health');
+  }
+}
+
+test('the hierarchy shows the health checks of each domain, and a vanished clock', {skip: readOnly}, async () => {
   const {clocks} = await api('/api/v1/clocks');
   const port = (name) => `02-00-00-FF-FE-00-00-${name}:1`;
   const fake = (name, parent, portState, present = true) => ({...clocks[0], item: port(name),
@@ -114,22 +127,24 @@ test('the hierarchy says what looks wrong, and a vanished clock is marked', {ski
   const faulty = [fake('A1', port('A1'), 6), fake('B2', port('B2'), 6, false),
     fake('C3', port('D4'), 9), fake('E5', port('F6'), 9), fake('F6', port('E5'), 9)];
   faulty[1].values.grandmasterIdentity = {value: port('B2').split(':')[0]};
+  const said = ['2 grandmasters in domain 5', 'the parent of C3 does not answer'];
   await context.route('**/api/v1/clocks', (route) =>
     route.fulfill({json: {clocks: [...clocks, ...faulty]}}));
   try {
-    page = await open('#/hierarchy');
-    const problems = page.locator('section[data-domain="5"] .problems');
-    await problems.waitFor();
-    const said = await problems.textContent();
-    for (const words of ['2 clock ports are grandmaster of this domain',
-      port('D4') + ' is followed but does not answer', 'follow each other in a loop']) {
-      assert.ok(said.includes(words), said);
-    }
-    await page.locator(`li.vanished[data-item="${port('B2')}"] .badge`, {hasText: 'vanished'})
-        .waitFor();
-    await shot(page, 'hierarchy-faults.png');
-    await page.click('header nav a[data-view=overview]');
-    await page.locator(`#clocks tr.vanished[data-item="${port('B2')}"]`).waitFor();
+    await withHealth([finding('grandmaster-count', 'domain 5', 5, 'critical', said[0]),
+      finding('parent-answers', 'domain 5', 5, 'warning', said[1]),
+      finding('offset', port('C3'), 6, 'critical', 'another domain'),
+      finding('answers', port('A1'), 5, 'ok', 'answers')], async () => {
+      page = await open('#/hierarchy');
+      const problems = page.locator('section[data-domain="5"] .problems li');
+      await problems.first().waitFor();
+      assert.deepEqual(await problems.locator('.message').allTextContents(), said);
+      await page.locator(`li.vanished[data-item="${port('B2')}"] .badge`, {hasText: 'vanished'})
+          .waitFor();
+      await shot(page, 'hierarchy-faults.png');
+      await page.click('header nav a[data-view=overview]');
+      await page.locator(`#clocks tr.vanished[data-item="${port('B2')}"]`).waitFor();
+    });
   } finally {
     await context.unroute('**/api/v1/clocks');
   }
@@ -168,6 +183,28 @@ test('the transport and interface of each clock: a column and a group of its pag
     await context.unroute('**/api/v1/clocks');
     await context.unroute('**/api/v1/clocks/' + clocks[0].item);
   }
+});
+
+test('the overview opens with what is not ok, the worst first, each linked to its clock', {skip: readOnly}, async () => {
+  const none = 'no grandmaster in domain 0: none of the clocks that answer (1) serves time';
+  await withHealth([finding('grandmaster-count', 'domain 0', 0, 'critical', none),
+    finding('offset', follower, 0, 'warning', 'offset from master 200 µs is beyond 100 µs'),
+    finding('answers', follower, 0, 'ok', 'answers management requests')], async () => {
+    page = await open('');
+    const rows = page.locator('#findings li');
+    await rows.nth(1).waitFor();
+    assert.equal(await rows.count(), 2);
+    assert.equal(await rows.first().getAttribute('data-item'), 'domain 0');
+    assert.match(await rows.first().textContent(), /^Critical.*no grandmaster in domain 0/);
+    assert.match(await page.textContent('#healthSummary'), /2 of 3 health checks are not ok/);
+    const findings = await page.locator('#findings').boundingBox();
+    const table = await page.locator('#clocks').boundingBox();
+    assert.ok(findings.y + findings.height <= table.y, 'the findings come before the clocks');
+    await shot(page, 'overview-health.png', false);
+    await rows.nth(1).locator('a').click();
+    await page.waitForFunction((item) => location.hash === '#/clock/' + encodeURIComponent(item),
+        follower);
+  });
 });
 
 test('the health colours follow the thresholds the user sets, kept across visits', {skip: readOnly}, async () => {
