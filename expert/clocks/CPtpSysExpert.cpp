@@ -25,6 +25,7 @@
 #include "ptp/transport/tEthernetNetworkInterface.h"
 #endif
 #include "platform/UdsPaths.h"
+#include "platform/UnicastTargets.h"
 
 using nQVPTPMGMT000::iPTPClockProxy;
 using nQVPTPMGMT000::tPTPMgmtNode;
@@ -66,6 +67,39 @@ bool chooseDomains(tPTPMgmtNode& node) {
         return false;
     }
     node.setDiscoveryDomains(std::move(*domains));
+    return true;
+}
+
+// The unicast targets of the setting, each a route to its address on the UDP transport of its
+// family, which must be among those chosen: otherwise nothing could carry the request.
+bool chooseUnicastTargets(tPTPMgmtNode& node, bool udp4, bool udp6) {
+    using qv::dsc::osdep::UnicastTargets;
+    std::string error;
+    const auto targets = UnicastTargets::parse(UnicastTargets::read(), error);
+    std::vector<nQVPTP000::tRoute> routes;
+    for (const UnicastTargets::Target& target :
+         targets.value_or(std::vector<UnicastTargets::Target>{})) {
+        if (!(target.ipv6 ? udp6 : udp4)) {
+            error = std::string("a unicast address needs the transport ") +
+                    (target.ipv6 ? "udp6" : "udp4");
+            break;
+        }
+        tStatus fits;  // 16 octets at most always fit
+        const auto kind =
+            target.ipv6 ? nQVPTP000::tTransport::kUdpIpv6 : nQVPTP000::tTransport::kUdpIpv4;
+        routes.push_back({kind, nQVPTP000::kEveryInterface,
+                          nQVPTP000::tPortAddress(static_cast<std::uint16_t>(kind),
+                                                  static_cast<std::uint16_t>(target.length()),
+                                                  target.octets.data(), fits),
+                          true});
+    }
+    if (!error.empty()) {
+        const std::string what =
+            std::string("the setting \"") + UnicastTargets::kValueName + "\": " + error;
+        CPtpLastFailure::record(what.c_str(), tStatus());
+        return false;
+    }
+    node.setUnicastTargets(std::move(routes));
     return true;
 }
 
@@ -133,7 +167,7 @@ HRESULT CPtpSysExpert::Initialize() {
         tStatus status;
         auto node = std::make_unique<tPTPMgmtNode>(
             transport_, nQVPTP000::tClockIdentity(identity.data()), portNumber, status);
-        if (!chooseDomains(*node)) {
+        if (!chooseDomains(*node) || !chooseUnicastTargets(*node, udp4Chosen_, udp6Chosen_)) {
             return E_FAIL;
         }
         node->setPreferLocalSockets(localSockets_ && network_.size() > 1);
@@ -188,6 +222,8 @@ bool CPtpSysExpert::chooseInterfaces() {
         network_.clear();
     }
     localSockets_ = false;
+    udp4Chosen_ = transport_ != &network_;  // a host's own transport: whatever it carries
+    udp6Chosen_ = udp4Chosen_;
     for (const DiscoveryTransports::Transport transport : *transports) {
         if (transport == DiscoveryTransports::Transport::l2) {
             if (!chooseEthernet(*options)) {
@@ -210,6 +246,7 @@ bool CPtpSysExpert::chooseInterfaces() {
         }
         udp.useInterfaces(std::move(*chosen));
         network_.add(udp, udp.kind());
+        (ipv6 ? udp6Chosen_ : udp4Chosen_) = true;
     }
     return true;
 }
