@@ -26,7 +26,11 @@ std::optional<UnicastTargets::Target> targetOf(const std::string& word) {
         return target;
     }
     target.ipv6 = true;
-    if (inet_pton(AF_INET6, word.c_str(), target.octets.data()) == 1) {
+    const std::size_t percent = word.find('%');
+    const std::string address = word.substr(0, percent);
+    target.zone = percent == word.npos ? std::string() : word.substr(percent + 1);
+    if ((percent == word.npos || !target.zone.empty()) &&
+        inet_pton(AF_INET6, address.c_str(), target.octets.data()) == 1) {
         return target;
     }
     return std::nullopt;

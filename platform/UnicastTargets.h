@@ -24,6 +24,7 @@ class UnicastTargets {
     struct Target {
         bool ipv6 = false;
         std::array<std::uint8_t, 16> octets{};  // network order; the first 4 for IPv4
+        std::string zone;  // IPv6 after '%': the interface of a link-local address, or empty
         std::size_t length() const { return ipv6 ? 16 : 4; }
         bool operator==(const Target&) const = default;
     };
@@ -34,7 +35,8 @@ class UnicastTargets {
 
     // The addresses that `text` names, each once, in their order; none for a text without
     // words. Nothing when a word is no IPv4 address in dotted decimal form nor an IPv6
-    // address: `error` then says which.
+    // address (with an interface name or index after '%' for a link-local one), or names a
+    // group, broadcast or the unspecified address: `error` then says which.
     static std::optional<std::vector<Target>> parse(std::string_view text, std::string& error);
 };
 

@@ -70,8 +70,40 @@ bool chooseDomains(tPTPMgmtNode& node) {
     return true;
 }
 
-// The unicast targets of the setting, each a route to its address on the UDP transport of its
-// family, which must be among those chosen: otherwise nothing could carry the request.
+// The route to one unicast target: its address on the UDP transport of its family, which
+// must be among those chosen, through the interface that names its zone (a link-local IPv6
+// address's), else any. Nothing, with `error` set, when it cannot be reached.
+std::optional<nQVPTP000::tRoute> routeTo(const qv::dsc::osdep::UnicastTargets::Target& target,
+                                         bool udp4, bool udp6, std::string& error) {
+    using qv::dsc::osdep::MulticastInterfaces;
+    if (!(target.ipv6 ? udp6 : udp4)) {
+        error =
+            std::string("a unicast address needs the transport ") + (target.ipv6 ? "udp6" : "udp4");
+        return std::nullopt;
+    }
+    nQVPTP000::tInterfaceIndex through = nQVPTP000::kEveryInterface;
+    if (!target.zone.empty()) {
+        std::string unknown;
+        const auto named = qv::dsc::osdep::DiscoveryInterfaces::choose(
+            target.zone, MulticastInterfaces::list(MulticastInterfaces::Family::ipv6), unknown);
+        if (named.empty()) {
+            error = "'%" + target.zone + "' names no interface that is up with IPv6";
+            return std::nullopt;
+        }
+        through = named.front().index;
+    }
+    tStatus fits;  // 16 octets at most always fit
+    const auto kind =
+        target.ipv6 ? nQVPTP000::tTransport::kUdpIpv6 : nQVPTP000::tTransport::kUdpIpv4;
+    return nQVPTP000::tRoute{kind, through,
+                             nQVPTP000::tPortAddress(static_cast<std::uint16_t>(kind),
+                                                     static_cast<std::uint16_t>(target.length()),
+                                                     target.octets.data(), fits),
+                             true};
+}
+
+// The unicast targets of the setting; false, with the reason recorded, when one is no host
+// address or cannot be reached: nothing is sent then.
 bool chooseUnicastTargets(tPTPMgmtNode& node, bool udp4, bool udp6) {
     using qv::dsc::osdep::UnicastTargets;
     std::string error;
@@ -79,19 +111,11 @@ bool chooseUnicastTargets(tPTPMgmtNode& node, bool udp4, bool udp6) {
     std::vector<nQVPTP000::tRoute> routes;
     for (const UnicastTargets::Target& target :
          targets.value_or(std::vector<UnicastTargets::Target>{})) {
-        if (!(target.ipv6 ? udp6 : udp4)) {
-            error = std::string("a unicast address needs the transport ") +
-                    (target.ipv6 ? "udp6" : "udp4");
+        const auto route = routeTo(target, udp4, udp6, error);
+        if (!route) {
             break;
         }
-        tStatus fits;  // 16 octets at most always fit
-        const auto kind =
-            target.ipv6 ? nQVPTP000::tTransport::kUdpIpv6 : nQVPTP000::tTransport::kUdpIpv4;
-        routes.push_back({kind, nQVPTP000::kEveryInterface,
-                          nQVPTP000::tPortAddress(static_cast<std::uint16_t>(kind),
-                                                  static_cast<std::uint16_t>(target.length()),
-                                                  target.octets.data(), fits),
-                          true});
+        routes.push_back(*route);
     }
     if (!error.empty()) {
         const std::string what =

@@ -19,16 +19,19 @@ using qvtest::TestNetwork;
 const std::string kRoutedPtpd = "02-11-22-FF-FE-33-55-01:1";   // 10.2.1.1, domain 2
 const std::string kRoutedPtp4l = "02-11-22-FF-FE-33-55-02:1";  // 10.2.1.2, domain 1
 const std::string kSameLink = "02-11-22-FF-FE-33-55-03:1";     // 169.254.1.3, domain 0
+const std::string kSameLink6 = "02-11-22-FF-FE-33-55-04:1";    // UDP/IPv6, domain 0
+const std::string kLinkLocal6 = "fe80::11:22ff:fe33:5504";     // its address: EUI-64 of its MAC
 const std::string kTargets = " --unicast 10.2.1.1,10.2.1.2 --unicast 169.254.1.3 ";
 
 class CorbelUnicast : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         if (qvtest::testNetworkUnavailableReason({"ptp4l", "ptpd"}).empty()) {
-            network_ = std::make_unique<TestNetwork>(
-                std::vector<std::string>{"ptpd:domain=2:prio1=90:net=2:mac=02:11:22:33:55:01",
-                                         "ptp4l:domain=1:prio1=91:net=2:mac=02:11:22:33:55:02",
-                                         "ptp4l:domain=0:prio1=92:mac=02:11:22:33:55:03"});
+            network_ = std::make_unique<TestNetwork>(std::vector<std::string>{
+                "ptpd:domain=2:prio1=90:net=2:mac=02:11:22:33:55:01",
+                "ptp4l:domain=1:prio1=91:net=2:mac=02:11:22:33:55:02",
+                "ptp4l:domain=0:prio1=92:mac=02:11:22:33:55:03",
+                "ptp4l:domain=0:prio1=93:transport=udp6:mac=02:11:22:33:55:04"});
         }
     }
     static void TearDownTestSuite() { network_.reset(); }
@@ -43,8 +46,8 @@ class CorbelUnicast : public ::testing::Test {
                                   "-r pmc -4 -i br0 -b 0 -d 2 '" + request + "'");
     }
 
-    // corbel's exit code, then the tshark fields of what the client sent that `filter`
-    // keeps, from a capture on the client's bridge while corbel ran.
+    // corbel's exit code, then the tshark fields of what `filter` keeps, from a capture on
+    // the client's bridge while corbel ran.
     static std::string captured(const std::string& arguments, const std::string& filter,
                                 const std::string& fields) {
         const std::string capture = "/tmp/" + network_->clientNamespace() + "-unicast.pcap";
@@ -53,9 +56,8 @@ class CorbelUnicast : public ::testing::Test {
                           ".log & p=$!; for i in $(seq 100); do grep -q listening " + capture +
                           ".log && break; sleep 0.05; done; " + QV_CORBEL_PROGRAM + " --wait 300 " +
                           arguments + " >/dev/null 2>&1; echo $?; kill -INT $p; " +
-                          "wait $p; tshark -r " + capture + " -Y 'ip.src == 169.254.0.1 && " +
-                          filter + "' -T fields " + fields + " 2>/dev/null; rm -f " + capture +
-                          " " + capture + ".log")
+                          "wait $p; tshark -r " + capture + " -Y '" + filter + "' -T fields " +
+                          fields + " 2>/dev/null; rm -f " + capture + " " + capture + ".log")
             .output;
     }
 
@@ -93,7 +95,8 @@ TEST_F(CorbelUnicast, ReadsAndWritesPtpdBehindTheRouterByUnicast) {
         EXPECT_NE(pmc.find(row), std::string::npos) << row << pmc;
     }
 
-    EXPECT_EQ(captured(kTargets + "set " + kRoutedPtpd + " priority1=61", "ptp.v2.mm.action == 1",
+    EXPECT_EQ(captured(kTargets + "set " + kRoutedPtpd + " priority1=61",
+                       "ip.src == 169.254.0.1 && ptp.v2.mm.action == 1",
                        "-e ip.dst -e ptp.v2.flags.unicast -e ptp.v2.mm.priority1"),
               "0\n10.2.1.1\t1\t61\n");
     EXPECT_NE(pmcBehindRouter("GET PRIORITY1").output.find("priority1 61"), std::string::npos);
@@ -106,11 +109,25 @@ TEST_F(CorbelUnicast, ReadsPtp4lOnTheSameLinkByUnicast) {
     const auto shown = corbel("show --json --unicast 169.254.1.3 " + kSameLink + " priority1");
     EXPECT_EQ(json::parse(shown.output)[kSameLink]["priority1"]["value"], 92) << shown.output;
     // Every request after the discovery's (CLOCK_DESCRIPTION) went to the address alone.
-    const std::string sent =
-        captured("show --unicast 169.254.1.3 " + kSameLink + " priority1",
-                 "ptp.v2.mm.managementId != 0x0001", "-e ip.dst -e ptp.v2.flags.unicast");
+    const std::string sent = captured("show --unicast 169.254.1.3 " + kSameLink + " priority1",
+                                      "ip.src == 169.254.0.1 && ptp.v2.mm.managementId != 0x0001",
+                                      "-e ip.dst -e ptp.v2.flags.unicast");
     EXPECT_EQ(sent.rfind("0\n169.254.1.3\t1\n", 0), 0u) << sent;
     EXPECT_EQ(sent.find("224.0.1.129"), std::string::npos) << sent;
+}
+
+// The same over UDP/IPv6 to a link-local address, through the interface named after '%'.
+TEST_F(CorbelUnicast, ReadsPtp4lOnTheSameLinkByIPv6Unicast) {
+    QV_REQUIRE_UNICAST_NETWORK();
+    const std::string arguments =
+        "--transport udp4,udp6 --unicast " + kLinkLocal6 + "%br0 show " + kSameLink6 + " priority1";
+    const std::string sent =
+        captured(arguments, "ipv6 && ptp.v2.mm.action == 0 && ptp.v2.mm.managementId != 0x0001",
+                 "-e ipv6.dst -e ptp.v2.flags.unicast");
+    EXPECT_EQ(sent.rfind("0\n" + kLinkLocal6 + "\t1\n", 0), 0u) << sent;
+    EXPECT_EQ(sent.find("ff0e::181"), std::string::npos) << sent;
+    const auto shown = corbel("--json " + arguments);
+    EXPECT_EQ(json::parse(shown.output)[kSameLink6]["priority1"]["value"], 93) << shown.output;
 }
 
 // A word that is no host address ends the run before anything is sent, and says which.
@@ -125,6 +142,7 @@ TEST_F(CorbelUnicast, RefusesWhatIsNoHostAddress) {
         {"--unicast 224.0.1.129 list", 2, "'224.0.1.129' is not the address of one host"},
         {"--unicast 2001:db8::1 list", 5,
          "\"unicast\": a unicast address needs the transport udp6"},
+        {"--transport udp6 --unicast fe80::1%br9 list", 5, "'%br9' names no interface"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.arguments);
