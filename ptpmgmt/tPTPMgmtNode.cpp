@@ -116,18 +116,20 @@ tPTPMgmtNode::tSentList tPTPMgmtNode::sendInDomains(tManagementMessage& request,
     sent.reserve(domains.size() * (1 + unicastTargets_.size()));
     tMutex::tGuard requests(requestLock_, status);
     const nQVPTP000::tRoute everyGroup;
-    const auto sendAlong = [&](const nQVPTP000::tRoute& route) {
-        for (std::size_t next = 0; next < domains.size() && status.succeeded(); ++next) {
-            request.getHeader()->setDomainNumber(domains[next], status);
-            const std::uint16_t sequenceId = transceiver_.sendRequest(request, route, status);
-            if (status.succeeded()) {
+    const auto sendAlong = [&](const nQVPTP000::tRoute& route, tStatus& outcome) {
+        for (std::size_t next = 0; next < domains.size() && outcome.succeeded(); ++next) {
+            request.getHeader()->setDomainNumber(domains[next], outcome);
+            const std::uint16_t sequenceId = transceiver_.sendRequest(request, route, outcome);
+            if (outcome.succeeded()) {
                 sent.push_back({sequenceId, route});
             }
         }
     };
-    sendAlong(everyGroup);
-    for (const nQVPTP000::tRoute& target : unicastTargets_) {
-        sendAlong(target);
+    sendAlong(everyGroup, status);
+    // A target that cannot be reached (no route to it) stays silent: the others are asked.
+    for (std::size_t next = 0; next < unicastTargets_.size() && status.succeeded(); ++next) {
+        tStatus unreachable;
+        sendAlong(unicastTargets_[next], unreachable);
     }
     return sent;
 }
