@@ -84,8 +84,9 @@ TEST_F(CorbelUnicast, FindsPtpdBehindTheRouterOnlyByItsAddress) {
     QV_REQUIRE_UNICAST_NETWORK();
     const std::string header = "ITEM                       DOMAIN\n";
     EXPECT_EQ(corbel("list").output, header + kSameLink + "  0\n");
-    EXPECT_EQ(corbel("list" + kTargets).output,
-              header + kRoutedPtpd + "  2\n" + kSameLink + "  0\n");
+    const std::string found = corbel("list" + kTargets).output;
+    EXPECT_EQ(found, header + kRoutedPtpd + "  2\n" + kSameLink + "  0\n");
+    EXPECT_EQ(found.find(kRoutedPtp4l), std::string::npos);  // its answer went to the group
 }
 
 // Values read over unicast are those that pmc reads on the clock's own subnet; a SET crosses
