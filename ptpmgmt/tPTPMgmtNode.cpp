@@ -186,9 +186,9 @@ iPTPClockProxy* tPTPMgmtNode::askAndKeep(const tClockKey& key, std::uint16_t tim
     return found != clocks_.end() ? found->second.get() : nullptr;
 }
 
-// Takes the answers to `sequenceIds` as they come, until one is from `key` (on a local
-// socket, when those are preferred) or the time is up; the others (another port that took the
-// request for its own) are kept too.
+// Takes the answers to `requests` as they come, until one is from `key` (on a local socket,
+// when those are preferred; to a unicast target's request, when it is at one) or the time is
+// up; the others (another port that took the request for its own) are kept too.
 std::vector<tPTPMgmtNode::tAnswer> tPTPMgmtNode::awaitAnswerOf(const tClockKey& key,
                                                                const tSentList& requests,
                                                                std::uint16_t timeoutMs,
