@@ -113,6 +113,9 @@ std::uint16_t tMgmtMsgTransceiver::sendRequest(tManagementMessage& message,
     nQVPTP000::tMessageHeader* header = message.getHeader();
     if (header != nullptr) {
         header->setSequenceId(sequenceId, status);
+        // IEEE 1588 marks a message sent to one port's own address; a peer may answer it to
+        // our address rather than to the group, which a router would not carry back.
+        header->setFlag(nQVPTP000::tMessageHeader::tFlag::unicast, route.unicast, status);
     }
     if (status.succeeded()) {
         // Awaited before it goes out: a clock may answer before sendGeneralMessage returns,

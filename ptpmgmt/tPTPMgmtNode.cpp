@@ -58,6 +58,10 @@ void tPTPMgmtNode::setDiscoveryDomains(std::vector<std::uint8_t> domains) {
     domains_ = std::move(domains);
 }
 
+void tPTPMgmtNode::setUnicastTargets(std::vector<nQVPTP000::tRoute> targets) {
+    unicastTargets_ = std::move(targets);
+}
+
 void tPTPMgmtNode::findClocks(std::uint16_t timeoutMs, tStatus& status) {
     discover(domains_, timeoutMs, status);
 }
@@ -83,47 +87,74 @@ void tPTPMgmtNode::sendAndCollect(const tDomains& domains, std::uint16_t timeout
                                   tStatus& status) {
     std::unique_ptr<tManagementMessage> request =
         discoveryRequest(nQVPTP000::allOnesPortIdentity(), status);
-    const std::vector<std::uint16_t> sent = sendInDomains(*request, domains, status);
+    const tSentList sent = sendInDomains(*request, domains, status);
     if (status.succeeded()) {
         transceiver_.awaitStop(tMgmtMsgTransceiver::tClock::now() +
                                std::chrono::milliseconds(timeoutMs));
     }
-    for (std::uint16_t sequenceId : sent) {
-        transceiver_.cancelRequest(sequenceId, status);
+    for (const tSent& one : sent) {
+        transceiver_.cancelRequest(one.sequenceId, status);
     }
     {
+        // In the order sent: an answer to a unicast request comes after the group's.
         tMutex::tGuard clockList(clockListLock_, status);
-        for (std::uint16_t sequenceId : sent) {
-            collect(sequenceId, status);
+        for (const tSent& one : sent) {
+            collect(one, status);
         }
     }
     // A discovery that failed part-way must not leave requests that keep storing answers.
     retire(sent);
 }
 
-// The request in each domain under requestLock_, so that the sequence ids are consecutive;
-// the ids of those that went out. No pause between them: a clock answers in its own domain
-// only, so the answers to all of them are no more than to one, and 256 domains still go out
-// within a few milliseconds of the discovery's start.
-std::vector<std::uint16_t> tPTPMgmtNode::sendInDomains(tManagementMessage& request,
-                                                       const tDomains& domains, tStatus& status) {
-    std::vector<std::uint16_t> sent;
-    sent.reserve(domains.size());
+// The request in each domain under requestLock_, so that the sequence ids are consecutive,
+// to the groups and then to each unicast target; those that went out. No pause between them:
+// a clock answers in its own domain only, so the answers to all of them are no more than to
+// one, and 256 domains still go out within a few milliseconds of the discovery's start.
+tPTPMgmtNode::tSentList tPTPMgmtNode::sendInDomains(tManagementMessage& request,
+                                                    const tDomains& domains, tStatus& status) {
+    tSentList sent;
+    sent.reserve(domains.size() * (1 + unicastTargets_.size()));
     tMutex::tGuard requests(requestLock_, status);
-    for (std::size_t next = 0; next < domains.size() && status.succeeded(); ++next) {
-        request.getHeader()->setDomainNumber(domains[next], status);
-        const std::uint16_t sequenceId = transceiver_.sendRequest(request, status);
-        if (status.succeeded()) {
-            sent.push_back(sequenceId);
+    const nQVPTP000::tRoute everyGroup;
+    const auto sendAlong = [&](const nQVPTP000::tRoute& route, tStatus& outcome) {
+        for (std::size_t next = 0; next < domains.size() && outcome.succeeded(); ++next) {
+            request.getHeader()->setDomainNumber(domains[next], outcome);
+            const std::uint16_t sequenceId = transceiver_.sendRequest(request, route, outcome);
+            if (outcome.succeeded()) {
+                sent.push_back({sequenceId, route});
+            }
         }
+    };
+    sendAlong(everyGroup, status);
+    // A target that cannot be reached (no route to it) stays silent: the others are asked.
+    for (std::size_t next = 0; next < unicastTargets_.size() && status.succeeded(); ++next) {
+        tStatus unreachable;
+        sendAlong(unicastTargets_[next], unreachable);
     }
     return sent;
 }
 
-void tPTPMgmtNode::retire(const std::vector<std::uint16_t>& sequenceIds) {
-    for (std::uint16_t sequenceId : sequenceIds) {
+// The route along which to ask a port that answered `sent`: the unicast target's, through
+// the interface on which the answer came in; else the answer's own.
+nQVPTP000::tRoute tPTPMgmtNode::reachedBy(const nQVPTP000::tRoute& arrivedBy, const tSent& sent) {
+    if (!sent.route.unicast) {
+        return arrivedBy;
+    }
+    nQVPTP000::tRoute route = sent.route;
+    route.interfaceIndex = arrivedBy.interfaceIndex;
+    return route;
+}
+
+bool tPTPMgmtNode::isUnicastTarget(const nQVPTP000::tPortAddress& address) const {
+    return std::ranges::any_of(unicastTargets_, [&address](const nQVPTP000::tRoute& target) {
+        return target.peer == address;
+    });
+}
+
+void tPTPMgmtNode::retire(const tSentList& requests) {
+    for (const tSent& one : requests) {
         tStatus scratch;
-        transceiver_.retireRequest(sequenceId, scratch);
+        transceiver_.retireRequest(one.sequenceId, scratch);
     }
 }
 
@@ -141,7 +172,7 @@ iPTPClockProxy* tPTPMgmtNode::askClock(const tClockKey& key, std::uint16_t timeo
 iPTPClockProxy* tPTPMgmtNode::askAndKeep(const tClockKey& key, std::uint16_t timeoutMs,
                                          tStatus& status) {
     std::unique_ptr<tManagementMessage> request = discoveryRequest(portIdentityOf(key), status);
-    const std::vector<std::uint16_t> sent = sendInDomains(*request, domains_, status);
+    const tSentList sent = sendInDomains(*request, domains_, status);
     std::vector<tAnswer> answers = awaitAnswerOf(key, sent, timeoutMs, status);
     retire(sent);
     tMutex::tGuard clockList(clockListLock_, status);
@@ -155,27 +186,32 @@ iPTPClockProxy* tPTPMgmtNode::askAndKeep(const tClockKey& key, std::uint16_t tim
     return found != clocks_.end() ? found->second.get() : nullptr;
 }
 
-// Takes the answers to `sequenceIds` as they come, until one is from `key` (on a local
-// socket, when those are preferred) or the time is up; the others (another port that took the
-// request for its own) are kept too.
-std::vector<tPTPMgmtNode::tAnswer> tPTPMgmtNode::awaitAnswerOf(
-    const tClockKey& key, const std::vector<std::uint16_t>& sequenceIds, std::uint16_t timeoutMs,
-    tStatus& status) {
+// Takes the answers to `requests` as they come, until one is from `key` (on a local socket,
+// when those are preferred; to a unicast target's request, when it is at one) or the time is
+// up; the others (another port that took the request for its own) are kept too.
+std::vector<tPTPMgmtNode::tAnswer> tPTPMgmtNode::awaitAnswerOf(const tClockKey& key,
+                                                               const tSentList& requests,
+                                                               std::uint16_t timeoutMs,
+                                                               tStatus& status) {
     const auto deadline = tMgmtMsgTransceiver::tClock::now() + std::chrono::milliseconds(timeoutMs);
     std::vector<tAnswer> answers;
     bool answered = false;
-    while (status.succeeded() && !sequenceIds.empty()) {
+    while (status.succeeded() && !requests.empty()) {
         const std::uint64_t seen = transceiver_.arrivals();
-        for (std::uint16_t sequenceId : sequenceIds) {
+        for (const tSent& one : requests) {
             tAnswer answer{nullptr, {}};
-            while ((answer.message = transceiver_.takeResponse(sequenceId, answer.arrivedBy,
+            while ((answer.message = transceiver_.takeResponse(one.sequenceId, answer.arrivedBy,
                                                                status)) != nullptr) {
+                // A port at a unicast target answers the group's request too: its answer to
+                // the target's, which gives it the target's route, is awaited as well.
+                const bool atTarget = !one.route.unicast && isUnicastTarget(answer.arrivedBy.peer);
+                answer.arrivedBy = reachedBy(answer.arrivedBy, one);
                 const bool local =
                     answer.arrivedBy.transport == nQVPTP000::tTransport::kLocalSocket;
                 answered =
                     answered ||
                     (makeClockKey(answer.message->getHeader()->getSourcePortIdentity()) == key &&
-                     (local || !preferLocalSockets_));
+                     (local || !preferLocalSockets_) && !atTarget);
                 answers.push_back(std::move(answer));
             }
         }
@@ -188,9 +224,11 @@ std::vector<tPTPMgmtNode::tAnswer> tPTPMgmtNode::awaitAnswerOf(
 }
 
 // Turns the stored answers to one discovery request into proxies (clockListLock_ held).
-void tPTPMgmtNode::collect(std::uint16_t sequenceId, tStatus& status) {
+void tPTPMgmtNode::collect(const tSent& request, tStatus& status) {
     tAnswer answer{nullptr, {}};
-    while ((answer.message = transceiver_.takeResponse(sequenceId, answer.arrivedBy, status))) {
+    while ((answer.message =
+                transceiver_.takeResponse(request.sequenceId, answer.arrivedBy, status))) {
+        answer.arrivedBy = reachedBy(answer.arrivedBy, request);
         keep(std::move(answer), status);
     }
 }
@@ -209,8 +247,13 @@ void tPTPMgmtNode::keep(tAnswer answer, tStatus& status) {
         if (known != clocks_.end()) {
             known->second->setCachedDescription(description);
             // A local clock takes writes on its socket alone: once a port answers there,
-            // it is asked there.
-            if (answer.arrivedBy.transport == nQVPTP000::tTransport::kLocalSocket) {
+            // it is asked there. One that answers a unicast target is asked there before
+            // through a group, which may reach it by chance only (not across a router).
+            const auto local = nQVPTP000::tTransport::kLocalSocket;
+            const bool toSocket = answer.arrivedBy.transport == local;
+            const bool toTarget =
+                answer.arrivedBy.unicast && known->second->getRoute().transport != local;
+            if (toSocket || toTarget) {
                 known->second->setRoute(answer.arrivedBy);
             }
         } else {

@@ -44,13 +44,19 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     // runs): a lookup by name waits for the port's answer on a socket, for the whole
     // time-out when none comes, so that a local port is asked where it takes writes.
     void setPreferLocalSockets(bool prefer) { preferLocalSockets_ = prefer; }
+    // Hosts that discovery and askClock also ask directly, each a unicast route of its
+    // transport with the host's address as peer (set while no discovery or lookup runs): a
+    // port that answers such a request is asked along that route from then on, unless it
+    // answers on a local clock's socket.
+    void setUnicastTargets(std::vector<nQVPTP000::tRoute> targets);
     // Discovery in the chosen domains: one request each, sent back to back, then `timeoutMs`
     // of collecting answers (cut short when the node closes). A port that answers on several
     // interfaces is one clock, reached through the interface of its first answer, in the
     // domain it answered in; once it answers on a local clock's socket, it is reached there.
     void findClocks(std::uint16_t timeoutMs, tStatus& status);
     // Asks one port, as discovery asks all: the GET of CLOCK_DESCRIPTION addressed to `key`
-    // in the chosen domains, on every interface. Returns its proxy as soon as it has answered
+    // in the chosen domains, on every interface and to each unicast target. Returns its proxy
+    // as soon as it has answered (from a unicast target's address: that target's request)
     // (a new port is kept as discovery keeps it, beside the clocks known), or null without
     // an error when it did not answer within `timeoutMs`.
     iPTPClockProxy* askClock(const tClockKey& key, std::uint16_t timeoutMs, tStatus& status);
@@ -91,20 +97,27 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
         std::unique_ptr<nQVPTP000::tManagementMessage> message;
         nQVPTP000::tRoute arrivedBy;
     };
+    // A request sent by discovery or askClock: to every group, or along a unicast route.
+    struct tSent {
+        std::uint16_t sequenceId;
+        nQVPTP000::tRoute route;
+    };
+    using tSentList = std::vector<tSent>;
 
     std::unique_ptr<nQVPTP000::tManagementMessage> discoveryRequest(
         const nQVPTP000::tPortIdentity& target, tStatus& status) const;
     using tDomains = std::vector<std::uint8_t>;
     void discover(const tDomains& domains, std::uint16_t timeoutMs, tStatus& status);
     void sendAndCollect(const tDomains& domains, std::uint16_t timeoutMs, tStatus& status);
-    std::vector<std::uint16_t> sendInDomains(nQVPTP000::tManagementMessage& request,
-                                             const tDomains& domains, tStatus& status);
+    tSentList sendInDomains(nQVPTP000::tManagementMessage& request, const tDomains& domains,
+                            tStatus& status);
+    static nQVPTP000::tRoute reachedBy(const nQVPTP000::tRoute& arrivedBy, const tSent& sent);
+    bool isUnicastTarget(const nQVPTP000::tPortAddress& address) const;
     iPTPClockProxy* askAndKeep(const tClockKey& key, std::uint16_t timeoutMs, tStatus& status);
-    std::vector<tAnswer> awaitAnswerOf(const tClockKey& key,
-                                       const std::vector<std::uint16_t>& sequenceIds,
+    std::vector<tAnswer> awaitAnswerOf(const tClockKey& key, const tSentList& requests,
                                        std::uint16_t timeoutMs, tStatus& status);
-    void retire(const std::vector<std::uint16_t>& sequenceIds);
-    void collect(std::uint16_t sequenceId, tStatus& status);
+    void retire(const tSentList& requests);
+    void collect(const tSent& request, tStatus& status);
     void keep(tAnswer answer, tStatus& status);
     std::unique_ptr<nQVPTP000::tManagementMessage> await(
         std::uint16_t sequenceId, const nQVPTP000::tManagementMessage& request,
@@ -114,8 +127,9 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     void traceFailure(const nQVPTP000::tManagementMessage& request, const tStatus& status) const;
 
     const nQVPTP000::tPortIdentity portIdentity_;
-    tDomains domains_{0, 1, 2, 3};     // set while no discovery or lookup runs
-    bool preferLocalSockets_ = false;  // set while no discovery or lookup runs
+    tDomains domains_{0, 1, 2, 3};                   // set while no discovery or lookup runs
+    bool preferLocalSockets_ = false;                // set while no discovery or lookup runs
+    std::vector<nQVPTP000::tRoute> unicastTargets_;  // set while no discovery or lookup runs
     nQVTARN000::tMutex clockListLock_;
     tMgmtMsgTransceiver transceiver_;
     nQVTARN000::tMutex requestLock_;

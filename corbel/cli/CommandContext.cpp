@@ -10,6 +10,7 @@
 #include "platform/DiscoveryTransports.h"
 #include "platform/MulticastInterfaces.h"
 #include "platform/UdsPaths.h"
+#include "platform/UnicastTargets.h"
 
 namespace corbel {
 
@@ -90,6 +91,10 @@ void CommandContext::chooseTransports() const {
     }
     if (transports) {
         ProcessEnvironment::set(qv::dsc::osdep::DiscoveryTransports::kVariable, *transports);
+    }
+    if (!options_.unicast.empty()) {
+        ProcessEnvironment::set(qv::dsc::osdep::UnicastTargets::kVariable,
+                                joined(options_.unicast, ","));
     }
 }
 

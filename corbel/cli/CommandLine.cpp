@@ -11,6 +11,7 @@
 #include "platform/DiscoveryDomains.h"
 #include "platform/DiscoveryTransports.h"
 #include "platform/UdsPaths.h"
+#include "platform/UnicastTargets.h"
 
 namespace corbel {
 
@@ -139,6 +140,13 @@ class Parser {
             ->type_name("PATH")
             ->allow_extra_args(false)
             ->check(settingCheck<qv::dsc::osdep::UdsPaths>("udsPaths"));
+        app->add_option("--unicast", options_.unicast,
+                        "addresses (IPv4 or IPv6, ADDR[,ADDR...]) that discovery also asks "
+                        "directly, where multicast does not reach; repeatable (default: the "
+                        "stored setting, else none)")
+            ->type_name("ADDR")
+            ->allow_extra_args(false)
+            ->check(settingCheck<qv::dsc::osdep::UnicastTargets>("unicast"));
         verbose(app);
     }
     void all(CLI::App* app) {

@@ -22,6 +22,7 @@ struct Options {
     std::optional<std::string> domains;             // --domains, --domain (a list)
     std::optional<std::string> transports;          // --transport (a list)
     std::vector<std::string> udsPaths;              // --uds (local clocks' socket paths)
+    std::vector<std::string> unicast;               // --unicast (hosts asked directly)
     bool json = false;                              // --json
     bool verbose = false;                           // --verbose
     bool all = false;                               // --all

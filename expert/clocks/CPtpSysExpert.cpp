@@ -25,6 +25,7 @@
 #include "ptp/transport/tEthernetNetworkInterface.h"
 #endif
 #include "platform/UdsPaths.h"
+#include "platform/UnicastTargets.h"
 
 using nQVPTPMGMT000::iPTPClockProxy;
 using nQVPTPMGMT000::tPTPMgmtNode;
@@ -66,6 +67,63 @@ bool chooseDomains(tPTPMgmtNode& node) {
         return false;
     }
     node.setDiscoveryDomains(std::move(*domains));
+    return true;
+}
+
+// The route to one unicast target: its address on the UDP transport of its family, which
+// must be among those chosen, through the interface that names its zone (a link-local IPv6
+// address's), else any. Nothing, with `error` set, when it cannot be reached.
+std::optional<nQVPTP000::tRoute> routeTo(const qv::dsc::osdep::UnicastTargets::Target& target,
+                                         bool udp4, bool udp6, std::string& error) {
+    using qv::dsc::osdep::MulticastInterfaces;
+    if (!(target.ipv6 ? udp6 : udp4)) {
+        error =
+            std::string("a unicast address needs the transport ") + (target.ipv6 ? "udp6" : "udp4");
+        return std::nullopt;
+    }
+    nQVPTP000::tInterfaceIndex through = nQVPTP000::kEveryInterface;
+    if (!target.zone.empty()) {
+        std::string unknown;
+        const auto named = qv::dsc::osdep::DiscoveryInterfaces::choose(
+            target.zone, MulticastInterfaces::list(MulticastInterfaces::Family::ipv6), unknown);
+        if (named.empty()) {
+            error = "'%" + target.zone + "' names no interface that is up with IPv6";
+            return std::nullopt;
+        }
+        through = named.front().index;
+    }
+    tStatus fits;  // 16 octets at most always fit
+    const auto kind =
+        target.ipv6 ? nQVPTP000::tTransport::kUdpIpv6 : nQVPTP000::tTransport::kUdpIpv4;
+    return nQVPTP000::tRoute{kind, through,
+                             nQVPTP000::tPortAddress(static_cast<std::uint16_t>(kind),
+                                                     static_cast<std::uint16_t>(target.length()),
+                                                     target.octets.data(), fits),
+                             true};
+}
+
+// The unicast targets of the setting; false, with the reason recorded, when one is no host
+// address or cannot be reached: nothing is sent then.
+bool chooseUnicastTargets(tPTPMgmtNode& node, bool udp4, bool udp6) {
+    using qv::dsc::osdep::UnicastTargets;
+    std::string error;
+    const auto targets = UnicastTargets::parse(UnicastTargets::read(), error);
+    std::vector<nQVPTP000::tRoute> routes;
+    for (const UnicastTargets::Target& target :
+         targets.value_or(std::vector<UnicastTargets::Target>{})) {
+        const auto route = routeTo(target, udp4, udp6, error);
+        if (!route) {
+            break;
+        }
+        routes.push_back(*route);
+    }
+    if (!error.empty()) {
+        const std::string what =
+            std::string("the setting \"") + UnicastTargets::kValueName + "\": " + error;
+        CPtpLastFailure::record(what.c_str(), tStatus());
+        return false;
+    }
+    node.setUnicastTargets(std::move(routes));
     return true;
 }
 
@@ -133,7 +191,7 @@ HRESULT CPtpSysExpert::Initialize() {
         tStatus status;
         auto node = std::make_unique<tPTPMgmtNode>(
             transport_, nQVPTP000::tClockIdentity(identity.data()), portNumber, status);
-        if (!chooseDomains(*node)) {
+        if (!chooseDomains(*node) || !chooseUnicastTargets(*node, udp4Chosen_, udp6Chosen_)) {
             return E_FAIL;
         }
         node->setPreferLocalSockets(localSockets_ && network_.size() > 1);
@@ -189,6 +247,8 @@ bool CPtpSysExpert::chooseInterfaces() {
     }
     localSockets_ = false;
     socketPaths_.clear();
+    udp4Chosen_ = transport_ != &network_;  // a host's own transport: whatever it carries
+    udp6Chosen_ = udp4Chosen_;
     for (const DiscoveryTransports::Transport transport : *transports) {
         if (transport == DiscoveryTransports::Transport::l2) {
             if (!chooseEthernet(*options)) {
@@ -211,6 +271,7 @@ bool CPtpSysExpert::chooseInterfaces() {
         }
         udp.useInterfaces(std::move(*chosen));
         network_.add(udp, udp.kind());
+        (ipv6 ? udp6Chosen_ : udp4Chosen_) = true;
     }
     return true;
 }

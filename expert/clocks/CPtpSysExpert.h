@@ -98,6 +98,9 @@ class CPtpSysExpert : public IkxSysExpert2,
     bool localSockets_ = false;  // whether the chosen transports hold local_ (lifeLock_)
     // local_'s paths, which name the clocks behind it (set by Initialize before the node opens)
     std::vector<std::string> socketPaths_;
+    // Whether UDP/IPv4 and UDP/IPv6 are among the chosen transports (lifeLock_).
+    bool udp4Chosen_ = false;
+    bool udp6Chosen_ = false;
     nQVPTP000::tCompositePortMessaging network_;           // the chosen transports (lifeLock_)
     nQVPTP000::iPTPPortMessaging* transport_ = &network_;  // guarded by lifeLock_
     std::mutex lifeLock_;

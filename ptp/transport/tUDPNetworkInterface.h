@@ -66,7 +66,8 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
     void sendEventMessage(tProtocolDataUnit& unit, tStatus& status) override;
     void sendGeneralMessage(tProtocolDataUnit& unit, tStatus& status) override;
     // Sends on every interface when the route's is not one of them. Fails only when no send
-    // succeeded: an interface that has gone down does not silence the others.
+    // succeeded: an interface that has gone down does not silence the others. A unicast route
+    // of this transport with a peer address of its family goes to that peer alone, once.
     void sendGeneralMessageVia(tProtocolDataUnit& unit, const tRoute& route,
                                tStatus& status) override;
     // A datagram longer than 1024 octets is consumed and gives -52003 with the reason
@@ -106,8 +107,12 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
     bool join(int fd, const qv::dsc::osdep::MulticastInterface& chosen) const;
     void sendTo(std::uint16_t port, const tProtocolDataUnit& unit, tInterfaceIndex via,
                 tStatus& status);
-    // 0 when sent, else the system's error number.
-    int sendDatagram(const tSendSocket& socket, std::uint16_t port, const tProtocolDataUnit& unit);
+    // To `peer` (4 or 16 octets, network order) when given, else to the group. 0 when sent,
+    // else the system's error number.
+    int sendDatagram(const tSendSocket& socket, std::uint16_t port, const tProtocolDataUnit& unit,
+                     const std::uint8_t* peer = nullptr);
+    // To the route's peer alone, through the socket of its interface (else the first).
+    void sendToPeer(const tProtocolDataUnit& unit, const tRoute& route, tStatus& status);
     bool isIpv6() const { return kind_ == tTransport::kUdpIpv6; }
     const char* groupText() const;
     bool awaitDatagram(int& readySocket, tStatus& status);

@@ -97,8 +97,35 @@ void tUDPNetworkInterface::sendGeneralMessage(tProtocolDataUnit& unit, tStatus& 
 
 void tUDPNetworkInterface::sendGeneralMessageVia(tProtocolDataUnit& unit, const tRoute& route,
                                                  tStatus& status) {
+    const std::size_t peerLength = isIpv6() ? kIpv6Length : sizeof(groupAddress_);
+    if (route.unicast && route.transport == kind_ && route.peer.getAddressLength() == peerLength) {
+        sendToPeer(unit, route, status);
+        return;
+    }
     sendTo(kGeneralPort, unit, route.reaches(kind_) ? route.interfaceIndex : kEveryInterface,
            status);
+}
+
+// The system routes a unicast datagram by its address, whichever socket sends it: one socket
+// is enough, and the one of the interface on which the peer answered keeps a link-local
+// peer's scope.
+void tUDPNetworkInterface::sendToPeer(const tProtocolDataUnit& unit, const tRoute& route,
+                                      tStatus& status) {
+    if (status.failed()) {
+        return;
+    }
+    const std::shared_lock guard(sendLock_);
+    const auto chosen = std::ranges::find_if(sendSockets_, [&route](const tSendSocket& socket) {
+        return socket.index == route.interfaceIndex;
+    });
+    const int error = sendSockets_.empty()
+                          ? 0
+                          : sendDatagram(chosen != sendSockets_.end() ? *chosen : sendSockets_[0],
+                                         kGeneralPort, unit, route.peer.getAddressField());
+    if ((sendSockets_.empty() || error != 0) &&
+        QV_STATUS_SET(status, kStatusSocketError, kComponentCodec)) {
+        tStatusReason::systemCall(status, "sendto a unicast peer", error);
+    }
 }
 
 void tUDPNetworkInterface::abortReceive(tStatus&) {

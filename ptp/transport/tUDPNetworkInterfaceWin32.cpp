@@ -288,13 +288,13 @@ bool tUDPNetworkInterface::join(int fd, const qv::dsc::osdep::MulticastInterface
 }
 
 int tUDPNetworkInterface::sendDatagram(const tSendSocket& socket, std::uint16_t port,
-                                       const tProtocolDataUnit& unit) {
+                                       const tProtocolDataUnit& unit, const std::uint8_t* peer) {
     sockaddr_storage target{};
     int length = sizeof(sockaddr_in);
     if (isIpv6()) {
         auto* group = reinterpret_cast<sockaddr_in6*>(&target);
         group->sin6_family = AF_INET6;
-        std::memcpy(&group->sin6_addr, group6_.data(), kIpv6Length);
+        std::memcpy(&group->sin6_addr, peer != nullptr ? peer : group6_.data(), kIpv6Length);
         group->sin6_port = htons(port);
         group->sin6_scope_id = socket.index;  // needed for the link-local group
         length = sizeof(sockaddr_in6);
@@ -302,6 +302,9 @@ int tUDPNetworkInterface::sendDatagram(const tSendSocket& socket, std::uint16_t 
         auto* group = reinterpret_cast<sockaddr_in*>(&target);
         group->sin_family = AF_INET;
         group->sin_addr.s_addr = groupAddress_;
+        if (peer != nullptr) {
+            std::memcpy(&group->sin_addr.s_addr, peer, sizeof(group->sin_addr.s_addr));
+        }
         group->sin_port = htons(port);
     }
     const bool sent = sendto(handleOf(socket.fd), reinterpret_cast<const char*>(unit.getBuffer()),

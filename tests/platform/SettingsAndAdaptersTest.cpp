@@ -14,6 +14,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/TransportOptions.h"
 #include "platform/UdsPaths.h"
+#include "platform/UnicastTargets.h"
 
 using qv::dsc::osdep::DiscoveryDomains;
 using qv::dsc::osdep::DiscoveryInterfaces;
@@ -204,4 +205,33 @@ TEST(EthernetAdaptersTest, ClockIdentityIsEui64OfTheAddress) {
     const EthernetAdapters::tClockIdentity expected = {0x02, 0x11, 0x22, 0xFF,
                                                        0xFE, 0x33, 0x44, 0x55};
     EXPECT_EQ(EthernetAdapters::clockIdentityOf(mac), expected);
+}
+
+// Cases: a setting, then each address's length, first and last octets and zone, or the error.
+TEST(UnicastTargetsTest, IPv4AndIPv6HostAddressesEachOnceAndAnotherWordIsNamed) {
+    using qv::dsc::osdep::UnicastTargets;
+    const char* const cases[][2] = {{" \n", ""},
+                                    {"10.2.1.1, 2001:db8::7 10.2.1.1", "4:10-1 16:32-7 "},
+                                    {"::ffff:192.0.2.1", "16:0-1 "},
+                                    {"10.2.1", "'10.2.1' is not an IPv4 or IPv6 address"},
+                                    {"10.2.1.256", "'10.2.1.256' is not an IPv4"},
+                                    {"fe80::1%br0", "16:254-1%br0 "},
+                                    {"fe80::1%", "'fe80::1%' is not an IPv4"},
+                                    {"10.2.1.1%br0", "'10.2.1.1%br0' is not an IPv4"},
+                                    {"ptp.example", "'ptp.example' is not an IPv4"},
+                                    {"224.0.1.129", "'224.0.1.129' is not the address of one host"},
+                                    {"ff0e::181", "'ff0e::181' is not the address of one host"},
+                                    {"255.255.255.255", "'255.255.255.255' is not the address"},
+                                    {"::", "'::' is not the address"}};
+    for (const auto& [setting, expected] : cases) {
+        std::string error, got;
+        for (const auto& target : UnicastTargets::parse(setting, error)
+                                      .value_or(std::vector<UnicastTargets::Target>{})) {
+            got += std::to_string(target.length()) + ":" + std::to_string(target.octets[0]) + "-" +
+                   std::to_string(target.octets[target.length() - 1]) +
+                   (target.zone.empty() ? "" : "%" + target.zone) + " ";
+        }
+        EXPECT_EQ((got + error).substr(0, std::string(expected).size()), expected) << setting;
+        EXPECT_EQ(error.empty(), std::string(expected).find('\'') == std::string::npos) << setting;
+    }
 }

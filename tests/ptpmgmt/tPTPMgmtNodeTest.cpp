@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "ptp/TLVs/tNullManagementTLV.h"
@@ -10,6 +13,7 @@
 #include "ptp/tMessageHeader.h"
 #include "ptpmgmt/tPTPClockProxy.h"
 #include "tests/ptpmgmt/ClientTestSupport.h"
+#include "tests/support/Hex.h"
 #include "tests/support/ptpmgmt/SimulatedNetwork.h"
 
 using nQVPTP000::tManagementMessage;
@@ -182,6 +186,37 @@ TEST_F(tPTPMgmtNodeTest, ALaterDiscoveryRefreshesDescriptionsAndKeepsSilentClock
     EXPECT_EQ(proxies(), before);  // the same proxies
     EXPECT_EQ(productOf(*before[0]), "new");
     EXPECT_EQ(productOf(*before[1]), "second");
+    EXPECT_TRUE(status_.succeeded());
+}
+
+// A unicast target is asked after the group, with the unicastFlag (flagField octet 0, bit 2:
+// message octet 6) that ptpd set in its captured answer to such a request; the port that
+// answers it is then asked along the target's route, with the flag too.
+TEST_F(tPTPMgmtNodeTest, UnicastTargetsAreAskedWithTheUnicastFlagAndKeepTheirRoute) {
+    std::ifstream file(std::filesystem::path(QV_TEST_DATA_DIR) /
+                       "corpus/ptpd-mgmt-clock_description-unicast.hex");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::vector<std::uint8_t> captured = hexOctets(text.str());
+    ASSERT_GT(captured.size(), 6U);
+    const std::uint8_t unicastFlag = captured[6] & 0x04;
+    ASSERT_NE(unicastFlag, 0);
+    addClock(1);
+    tStatus fits;
+    const std::uint8_t address[] = {10, 2, 1, 1};
+    const nQVPTP000::tRoute target{nQVPTP000::tTransport::kUdpIpv4, nQVPTP000::kEveryInterface,
+                                   nQVPTP000::tPortAddress(1, 4, address, fits), true};
+    node_.setDiscoveryDomains({0});
+    node_.setUnicastTargets({target});
+    node_.findClocks(kDiscoveryMs, status_);
+    ASSERT_EQ(proxies().size(), 1U);
+    proxies()[0]->getPriority1(status_);
+    std::vector<int> flags;
+    for (const auto& datagram : network_.sentDatagrams()) {
+        flags.push_back(datagram.at(6) & 0x04);
+    }
+    EXPECT_EQ(flags, (std::vector<int>{0, unicastFlag, unicastFlag}));
+    EXPECT_EQ(proxies()[0]->getRoute(), target);
     EXPECT_TRUE(status_.succeeded());
 }
 

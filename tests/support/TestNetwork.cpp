@@ -55,7 +55,8 @@ TestClock clockOf(std::map<std::string, std::string>& words) {
                     words["desc"],
                     words["bridge"],
                     words["transport"],
-                    words["uds"]};
+                    words["uds"],
+                    words["addr"]};
     for (std::size_t i = 0; i < clock.identity.size() && words["identity"].size() == 16; ++i) {
         clock.identity[i] =
             static_cast<std::uint8_t>(std::stoul(words["identity"].substr(2 * i, 2), nullptr, 16));

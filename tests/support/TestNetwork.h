@@ -21,6 +21,7 @@ struct TestClock {
     std::string bridge;       // the client's bridge it is on: "br0", or "br1" (net=1)
     std::string transport;    // "udp4", "udp6" or "l2"
     std::string uds;          // ptp4l's own UNIX socket, where it takes SET
+    std::string address;      // its IPv4 address ("169.254.1.1", or "10.2.1.1" behind the router)
 };
 
 // What a command printed (stdout and stderr together) and how it ended.
