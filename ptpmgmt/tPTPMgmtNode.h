@@ -83,6 +83,8 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
 
     const nQVPTP000::tPortIdentity& getPortIdentity() const { return portIdentity_; }
     const tMgmtMsgTransceiver& getTransceiver() const { return transceiver_; }
+    // What the local clocks that we subscribed to reported (tMgmtMsgTransceiver).
+    tClockEventQueue& clockEvents() { return transceiver_.clockEvents(); }
 
   private:
     using tDescription = std::shared_ptr<nQVPTP000::tManagementMessage>;

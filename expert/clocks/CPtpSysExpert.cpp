@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "expert/CQVComObject.h"
 #include "expert/CQVComPtr.h"
@@ -14,6 +15,7 @@
 #include "expert/clocks/CPtpAttributeReader.h"
 #include "expert/clocks/CPtpAttributeWriter.h"
 #include "expert/clocks/CPtpLastFailure.h"
+#include "expert/clocks/CPtpValueFormat.h"
 #include "platform/BStr.h"
 #include "platform/DiscoveryDomains.h"
 #include "platform/DiscoveryInterfaces.h"
@@ -78,6 +80,7 @@ std::span<const QVInterfaceEntry> CPtpSysExpert::InterfaceTable() {
         QVInterface<CPtpSysExpert, IkxQvLastFailure2>(IID_IkxQvLastFailure2),
         QVInterface<CPtpSysExpert, IkxQvLastFailure2>(IID_IkxQvLastFailure),
         QVInterface<CPtpSysExpert, IkxQvExchangeTimeout>(IID_IkxQvExchangeTimeout),
+        QVInterface<CPtpSysExpert, IkxQvClockEvents>(IID_IkxQvClockEvents),
     };
     return kTable;
 }
@@ -149,6 +152,11 @@ HRESULT CPtpSysExpert::Initialize() {
         }
         ownedNode_ = std::move(node);
         node_.store(ownedNode_.get(), std::memory_order_release);
+#ifndef _WIN32
+        if (localSockets_) {
+            subscription_.start(*ownedNode_, local_.paths().size());
+        }
+#endif
         return S_OK;
     });
 }
@@ -159,6 +167,7 @@ HRESULT CPtpSysExpert::Shutdown() {
         if (!ownedNode_) {
             return S_OK;
         }
+        subscription_.stop();
         tStatus status;
         ownedNode_->close(status);
         return status.failed() ? E_FAIL : S_OK;
@@ -297,6 +306,7 @@ std::optional<std::vector<qv::dsc::osdep::MulticastInterface>> CPtpSysExpert::ch
 bool CPtpSysExpert::refreshClockList() {
     tStatus status;
     if (clocks_.refresh(*openNode(), discoveryTimeout_.load(), status)) {
+        subscription_.renewSoon();
         return true;
     }
     CPtpLastFailure::record("discovery", status);
@@ -542,4 +552,28 @@ HRESULT CPtpSysExpert::GetExchangeTimeout(ULONG* milliseconds) {
     std::lock_guard<std::mutex> guard(lifeLock_);
     *milliseconds = exchangeTimeout_;
     return S_OK;
+}
+
+// Before Initialize there is no queue yet: the wait is the host's time-out all the same, so
+// that a host's loop of waits does not spin.
+HRESULT CPtpSysExpert::WaitForClockEvent(ULONG timeoutMs, BSTR* itemName, ULONG* kind) {
+    return QVGuardedSlot([&]() -> HRESULT {
+        if (itemName == nullptr || kind == nullptr) {
+            return E_POINTER;
+        }
+        *itemName = nullptr;
+        *kind = 0;
+        const std::chrono::milliseconds wait(timeoutMs);
+        tPTPMgmtNode* node = openNode();
+        if (node == nullptr) {
+            std::this_thread::sleep_for(wait);
+            return S_FALSE;
+        }
+        const auto event = node->clockEvents().pop(wait);
+        if (!event) {
+            return S_FALSE;
+        }
+        *kind = static_cast<ULONG>(event->kind);
+        return newString(CPtpValueFormat::portIdentity(event->source).c_str(), itemName);
+    });
 }

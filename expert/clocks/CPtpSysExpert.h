@@ -14,6 +14,7 @@
 #include "expert/CQVComObjectRootBase.h"
 #include "expert/CQVComObjectRootEx.h"
 #include "expert/clocks/CPtpClockList.h"
+#include "expert/clocks/CPtpEventSubscription.h"
 #include "platform/MulticastInterfaces.h"
 #include "platform/TransportOptions.h"
 #include "ptp/transport/iPTPPortMessaging.h"
@@ -30,13 +31,15 @@
 //
 // Why an operation failed is kept per calling thread (IkxQvLastFailure and its second
 // version, CPtpLastFailure). The host may choose how long each exchange with a clock waits
-// for its answer (IkxQvExchangeTimeout), before or after Initialize.
+// for its answer (IkxQvExchangeTimeout), before or after Initialize. Local clocks reached
+// through their sockets report their changes at once (IkxQvClockEvents).
 //
 // Threads: the host may call every operation from several threads at once. Initialize and
 // Shutdown are serialised by `lifeLock_`; item operations see the node only once it is open.
 class CPtpSysExpert : public IkxSysExpert2,
                       public IkxQvLastFailure2,
                       public IkxQvExchangeTimeout,
+                      public IkxQvClockEvents,
                       public virtual CQVComObjectRootEx<CQVComMultiThreadModelNoCS> {
   public:
     static constexpr const char16_t* kDisplayName = u"QV-1588 2008";
@@ -72,6 +75,7 @@ class CPtpSysExpert : public IkxSysExpert2,
                                            kxSysAttributeTagID* tag) override;
     HRESULT KXSYS_CALL SetExchangeTimeout(ULONG milliseconds) override;
     HRESULT KXSYS_CALL GetExchangeTimeout(ULONG* milliseconds) override;
+    HRESULT KXSYS_CALL WaitForClockEvent(ULONG timeoutMs, BSTR* itemName, ULONG* kind) override;
 
   protected:
     CPtpSysExpert() = default;
@@ -101,6 +105,9 @@ class CPtpSysExpert : public IkxSysExpert2,
     std::unique_ptr<nQVPTPMGMT000::tPTPMgmtNode> ownedNode_;   // guarded by lifeLock_
     std::atomic<nQVPTPMGMT000::tPTPMgmtNode*> node_{nullptr};  // set once it is open
     CPtpClockList clocks_;
+    // Runs while the node is open with local sockets (lifeLock_ to start and stop it);
+    // declared after the node, so that it ends before the node goes.
+    CPtpEventSubscription subscription_;
     std::atomic<std::uint16_t> discoveryTimeout_{1000};
     // Given to the node when it opens; the node's own from then on (lifeLock_ for both).
     std::uint16_t exchangeTimeout_ = nQVPTPMGMT000::tPTPMgmtNode::kDefaultExchangeTimeoutMs;

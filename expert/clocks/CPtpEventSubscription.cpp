@@ -1,0 +1,65 @@
+#include "expert/clocks/CPtpEventSubscription.h"
+
+#include "ptp/TLVs/tSubscribeEventsNPTLV.h"
+#include "ptp/tManagementMessagePayload.h"
+
+using nQVPTP000::tSubscribeEventsNPTLV;
+
+void CPtpEventSubscription::start(nQVPTPMGMT000::tPTPMgmtNode& node, std::size_t paths) {
+    stop();
+    {
+        const std::lock_guard guard(lock_);
+        stopping_ = false;
+        renew_ = false;
+    }
+    thread_ = std::thread([this, &node, paths] { run(node, paths); });
+}
+
+void CPtpEventSubscription::renewSoon() {
+    {
+        const std::lock_guard guard(lock_);
+        renew_ = true;
+    }
+    wake_.notify_all();
+}
+
+void CPtpEventSubscription::stop() {
+    {
+        const std::lock_guard guard(lock_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void CPtpEventSubscription::run(nQVPTPMGMT000::tPTPMgmtNode& node, std::size_t paths) {
+    std::unique_lock guard(lock_);
+    while (!stopping_) {
+        renew_ = false;
+        guard.unlock();
+        for (std::size_t path = 1; path <= paths; ++path) {
+            subscribe(node, path);
+        }
+        guard.lock();
+        wake_.wait_for(guard, kRenewal, [this] { return stopping_ || renew_; });
+    }
+}
+
+// A clock that does not answer is asked again at the next renewal; a failure is the node's
+// trace line, nothing more.
+void CPtpEventSubscription::subscribe(nQVPTPMGMT000::tPTPMgmtNode& node, std::size_t path) {
+    tStatus status;
+    auto subscription = std::make_unique<tSubscribeEventsNPTLV>();
+    tSubscribeEventsNPTLV::tBitmask events{};
+    events[0] = 1U << tSubscribeEventsNPTLV::kNotifyPortState |
+                1U << tSubscribeEventsNPTLV::kNotifyTimeSync;
+    subscription->setSubscription(kDurationSeconds, events, status);
+    nQVPTP000::tRoute route;
+    route.transport = nQVPTP000::tTransport::kLocalSocket;
+    route.interfaceIndex = static_cast<nQVPTP000::tInterfaceIndex>(path);
+    node.sendAndAwait(nQVPTP000::allOnesPortIdentity(), std::move(subscription),
+                      nQVPTP000::tManagementMessagePayload::kSet, kExchangeTimeoutMs, 0, route,
+                      status);
+}
