@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "corbel/serve/ClockEventListener.h"
 #include "corbel/serve/DescriptorLimit.h"
 #include "corbel/serve/ExpertClockSource.h"
 #include "corbel/serve/HttpLimits.h"
@@ -110,6 +111,10 @@ ExitCode runServe(const ServeOptions& options, const ExpertOpener& openExpert) {
                      listen->text().c_str());
     }
     poller.start();
+    // A change that a local clock reports is read at once, not at its next interval.
+    ClockEventListener clockEvents(*expert,
+                                   [&poller](const std::string& item) { poller.readNow(item); });
+    clockEvents.start();
     std::thread http([&server] { server.serve(); });
     const std::string received = stopSignals.wait();
     std::fprintf(stderr, "corbel serve: stopping (%s)\n", received.c_str());
@@ -117,6 +122,7 @@ ExitCode runServe(const ServeOptions& options, const ExpertOpener& openExpert) {
     // poller still carries out; then the poller stops.
     server.stop();
     http.join();
+    clockEvents.stop();
     poller.stop();
     return ExitCode::kSuccess;
 }

@@ -34,13 +34,20 @@ void CPtpEventSubscription::stop() {
     }
 }
 
+bool CPtpEventSubscription::stopRequested() {
+    const std::lock_guard guard(lock_);
+    return stopping_;
+}
+
 void CPtpEventSubscription::run(nQVPTPMGMT000::tPTPMgmtNode& node, std::size_t paths) {
     std::unique_lock guard(lock_);
     while (!stopping_) {
         renew_ = false;
         guard.unlock();
-        for (std::size_t path = 1; path <= paths; ++path) {
-            subscribe(node, path);
+        for (std::size_t path = 1; path <= paths && !stopRequested(); ++path) {
+            for (const std::uint8_t domain : node.discoveryDomains()) {
+                subscribe(node, path, domain);
+            }
         }
         guard.lock();
         wake_.wait_for(guard, kRenewal, [this] { return stopping_ || renew_; });
@@ -48,8 +55,9 @@ void CPtpEventSubscription::run(nQVPTPMGMT000::tPTPMgmtNode& node, std::size_t p
 }
 
 // A clock that does not answer is asked again at the next renewal; a failure is the node's
-// trace line, nothing more.
-void CPtpEventSubscription::subscribe(nQVPTPMGMT000::tPTPMgmtNode& node, std::size_t path) {
+// trace line, nothing more (the clocks of other domains never answer).
+void CPtpEventSubscription::subscribe(nQVPTPMGMT000::tPTPMgmtNode& node, std::size_t path,
+                                      std::uint8_t domain) {
     tStatus status;
     auto subscription = std::make_unique<tSubscribeEventsNPTLV>();
     tSubscribeEventsNPTLV::tBitmask events{};
@@ -60,6 +68,6 @@ void CPtpEventSubscription::subscribe(nQVPTPMGMT000::tPTPMgmtNode& node, std::si
     route.transport = nQVPTP000::tTransport::kLocalSocket;
     route.interfaceIndex = static_cast<nQVPTP000::tInterfaceIndex>(path);
     node.sendAndAwait(nQVPTP000::allOnesPortIdentity(), std::move(subscription),
-                      nQVPTP000::tManagementMessagePayload::kSet, kExchangeTimeoutMs, 0, route,
+                      nQVPTP000::tManagementMessagePayload::kSet, kExchangeTimeoutMs, domain, route,
                       status);
 }

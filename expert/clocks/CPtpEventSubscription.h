@@ -12,15 +12,17 @@
 
 // Keeps the local clocks telling the node of their changes: on a thread of its own, a SET
 // of SUBSCRIBE_EVENTS_NP (port states and synchronisations, for kDurationSeconds) to each
-// local clock's socket path at start, on renewSoon, and every half duration, so that a
+// local clock's socket path, in each of the node's domains (a ptp4l answers in its own
+// alone), at start, on renewSoon, and every half duration, so that a
 // subscription never lapses and a clock started again is subscribed within that time. The
 // notifications themselves reach the node's transceiver (tClockEventQueue).
 class CPtpEventSubscription {
   public:
     static constexpr std::uint16_t kDurationSeconds = 60;
     static constexpr auto kRenewal = std::chrono::seconds(kDurationSeconds / 2);
-    // A local socket answers at once: a short wait keeps stop prompt.
-    static constexpr std::uint16_t kExchangeTimeoutMs = 1000;
+    // A local socket answers at once: a short wait for each domain keeps a renewal short and
+    // stop prompt. A renewal missed is made up by the next, well before the subscription lapses.
+    static constexpr std::uint16_t kExchangeTimeoutMs = 200;
 
     CPtpEventSubscription() = default;
     ~CPtpEventSubscription() { stop(); }
@@ -37,7 +39,8 @@ class CPtpEventSubscription {
 
   private:
     void run(nQVPTPMGMT000::tPTPMgmtNode& node, std::size_t paths);
-    static void subscribe(nQVPTPMGMT000::tPTPMgmtNode& node, std::size_t path);
+    bool stopRequested();
+    static void subscribe(nQVPTPMGMT000::tPTPMgmtNode& node, std::size_t path, std::uint8_t domain);
 
     std::mutex lock_;
     std::condition_variable wake_;
