@@ -26,8 +26,14 @@ namespace nQVPTPMGMT000 {
 // every datagram and keeps the management answers to its outstanding requests until their
 // callers take them.
 //
+// A local clock that we subscribed to sends notifications unasked: RESPONSEs of
+// PORT_DATA_SET or TIME_STATUS_NP on its socket, to this client's port, under sequence ids
+// of its own. Those that match no pending request go to clockEvents(); every other unasked
+// message is dropped.
+//
 // Locks: sendLock_ may be held while pendingLock_ is taken; pendingLock_ may be held while
-// responsesLock_ is taken; never the other way round. arrivalLock_ is taken alone.
+// responsesLock_ or the event queue's lock is taken; never the other way round.
+// arrivalLock_ is taken alone.
 class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
   public:
     using tClock = std::chrono::steady_clock;

@@ -13,9 +13,9 @@
 // Keeps the local clocks telling the node of their changes: on a thread of its own, a SET
 // of SUBSCRIBE_EVENTS_NP (port states and synchronisations, for kDurationSeconds) to each
 // local clock's socket path, in each of the node's domains (a ptp4l answers in its own
-// alone), at start, on renewSoon, and every half duration, so that a
-// subscription never lapses and a clock started again is subscribed within that time. The
-// notifications themselves reach the node's transceiver (tClockEventQueue).
+// alone), at start, on renewSoon, and every half duration, so that a subscription never
+// lapses and a clock started again is subscribed within that time; at stop, a SET of no
+// event ends each. The notifications themselves reach the node's transceiver (tClockEventQueue).
 class CPtpEventSubscription {
   public:
     static constexpr std::uint16_t kDurationSeconds = 60;
@@ -34,13 +34,15 @@ class CPtpEventSubscription {
     void start(nQVPTPMGMT000::tPTPMgmtNode& node, std::size_t paths);
     // Subscribes again now (a discovery may have met a clock started again).
     void renewSoon();
-    // Returns once the thread has ended (an exchange under way ends first).
+    // Ends the subscriptions the clocks took and returns once the thread has ended.
     void stop();
 
   private:
     void run(nQVPTPMGMT000::tPTPMgmtNode& node, std::size_t paths);
     bool stopRequested();
-    static void subscribe(nQVPTPMGMT000::tPTPMgmtNode& node, std::size_t path, std::uint8_t domain);
+    // Whether the clock took it; `on`: subscribe, else end the subscription.
+    static bool subscribe(nQVPTPMGMT000::tPTPMgmtNode& node, std::size_t path, std::uint8_t domain,
+                          bool on);
 
     std::mutex lock_;
     std::condition_variable wake_;

@@ -152,11 +152,6 @@ HRESULT CPtpSysExpert::Initialize() {
         }
         ownedNode_ = std::move(node);
         node_.store(ownedNode_.get(), std::memory_order_release);
-#ifndef _WIN32
-        if (localSockets_) {
-            subscription_.start(*ownedNode_, local_.paths().size());
-        }
-#endif
         return S_OK;
     });
 }
@@ -168,6 +163,7 @@ HRESULT CPtpSysExpert::Shutdown() {
             return S_OK;
         }
         subscription_.stop();
+        eventsAsked_ = true;  // no subscription once the node is closed
         tStatus status;
         ownedNode_->close(status);
         return status.failed() ? E_FAIL : S_OK;
@@ -554,8 +550,9 @@ HRESULT CPtpSysExpert::GetExchangeTimeout(ULONG* milliseconds) {
     return S_OK;
 }
 
-// Before Initialize there is no queue yet: the wait is the host's time-out all the same, so
-// that a host's loop of waits does not spin.
+// The first call subscribes: a host that never asks costs the clocks nothing. Before
+// Initialize there is no queue yet: the wait is the host's time-out all the same, so that a
+// host's loop of waits does not spin.
 HRESULT CPtpSysExpert::WaitForClockEvent(ULONG timeoutMs, BSTR* itemName, ULONG* kind) {
     return QVGuardedSlot([&]() -> HRESULT {
         if (itemName == nullptr || kind == nullptr) {
@@ -563,6 +560,7 @@ HRESULT CPtpSysExpert::WaitForClockEvent(ULONG timeoutMs, BSTR* itemName, ULONG*
         }
         *itemName = nullptr;
         *kind = 0;
+        subscribeOnce();
         const std::chrono::milliseconds wait(timeoutMs);
         tPTPMgmtNode* node = openNode();
         if (node == nullptr) {
@@ -576,4 +574,17 @@ HRESULT CPtpSysExpert::WaitForClockEvent(ULONG timeoutMs, BSTR* itemName, ULONG*
         *kind = static_cast<ULONG>(event->kind);
         return newString(CPtpValueFormat::portIdentity(event->source).c_str(), itemName);
     });
+}
+
+void CPtpSysExpert::subscribeOnce() {
+    std::lock_guard<std::mutex> guard(lifeLock_);
+    if (!ownedNode_ || eventsAsked_) {
+        return;
+    }
+    eventsAsked_ = true;
+#ifndef _WIN32
+    if (localSockets_) {
+        subscription_.start(*ownedNode_, local_.paths().size());
+    }
+#endif
 }

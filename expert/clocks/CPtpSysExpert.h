@@ -89,6 +89,8 @@ class CPtpSysExpert : public IkxSysExpert2,
     static std::optional<std::vector<qv::dsc::osdep::MulticastInterface>> chooseInterfacesOf(
         qv::dsc::osdep::MulticastInterfaces::Family family);
     bool refreshClockList();
+    // Starts the subscription to the local clocks' events, the first time a host asks.
+    void subscribeOnce();
     HRESULT itemBag(const std::u16string& name, IkxSysPropertyBag2** bag);
 
     // Their interfaces chosen by Initialize (lifeLock_).
@@ -105,9 +107,11 @@ class CPtpSysExpert : public IkxSysExpert2,
     std::unique_ptr<nQVPTPMGMT000::tPTPMgmtNode> ownedNode_;   // guarded by lifeLock_
     std::atomic<nQVPTPMGMT000::tPTPMgmtNode*> node_{nullptr};  // set once it is open
     CPtpClockList clocks_;
-    // Runs while the node is open with local sockets (lifeLock_ to start and stop it);
+    // Runs from the first WaitForClockEvent while the node is open with local sockets
+    // (lifeLock_ to start and stop it);
     // declared after the node, so that it ends before the node goes.
     CPtpEventSubscription subscription_;
+    bool eventsAsked_ = false;  // the subscription was started, or no longer can be (lifeLock_)
     std::atomic<std::uint16_t> discoveryTimeout_{1000};
     // Given to the node when it opens; the node's own from then on (lifeLock_ for both).
     std::uint16_t exchangeTimeout_ = nQVPTPMGMT000::tPTPMgmtNode::kDefaultExchangeTimeoutMs;
