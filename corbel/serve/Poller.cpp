@@ -170,12 +170,12 @@ void Poller::dispatchDue(Steady::time_point now) {
             continue;
         }
         clock->busy = true;
+        // A read out of turn is no round: the time of the rounds stays theirs.
+        const bool outOfTurn = std::exchange(clock->outOfTurn, false);
         if (clock->unanswered > 0) {
             clock->silentRead = true;
             ++silentReads_;
-        } else if (std::exchange(clock->outOfTurn, false)) {
-            // A read out of turn is no round: the time of the rounds stays theirs.
-        } else {
+        } else if (!outOfTurn) {
             clock->round = due;
             ++rounds_[due];
         }
