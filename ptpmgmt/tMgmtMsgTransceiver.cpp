@@ -8,6 +8,7 @@
 #include "ptp/tMessageHeader.h"
 #include "ptp/tPTPMessageFactory.h"
 #include "ptp/tProtocolDataUnit.h"
+#include "ptp/tTLV.h"
 
 namespace nQVPTPMGMT000 {
 
@@ -260,6 +261,9 @@ bool tMgmtMsgTransceiver::matches(const tPTPMessage& message, tStatus& status) c
 void tMgmtMsgTransceiver::store(tResponse response, tStatus& status) {
     nQVTARN000::tMutex::tGuard pending(pendingLock_, status);
     if (!matches(*response.message, status)) {
+        if (status.succeeded()) {
+            keepNotification(response);
+        }
         return;
     }
     std::uint16_t stored = 0;
@@ -284,6 +288,25 @@ void tMgmtMsgTransceiver::store(tResponse response, tStatus& status) {
         }
     }
     arrived_.notify_all();
+}
+
+// Only a local clock's socket can carry a notification: an unasked answer from the network
+// is dropped, however it is addressed.
+void tMgmtMsgTransceiver::keepNotification(const tResponse& response) {
+    const tManagementMessage& message = *response.message;
+    if (response.arrivedBy.transport != nQVPTP000::tTransport::kLocalSocket ||
+        message.getActionField() != tManagementMessagePayload::kResponse ||
+        !(message.getTargetPortIdentity() == localPortIdentity_)) {
+        return;
+    }
+    tStatus scratch;
+    const tManagementMessagePayload* payload = message.getPayload(scratch);
+    if (payload == nullptr || payload->getTlvType() != nQVPTP000::tTLV::kManagement) {
+        return;
+    }
+    if (const auto kind = tClockEventQueue::kindOf(payload->getManagementId())) {
+        clockEvents_.push({message.getHeader()->getSourcePortIdentity(), *kind});
+    }
 }
 
 void tMgmtMsgTransceiver::noteReceiveError(tStatus& threadStatus) {

@@ -17,6 +17,7 @@
 #include "ptp/tManagementMessage.h"
 #include "ptp/tPortIdentity.h"
 #include "ptp/transport/iPTPPortMessaging.h"
+#include "ptpmgmt/tClockEventQueue.h"
 
 namespace nQVPTPMGMT000 {
 
@@ -25,8 +26,14 @@ namespace nQVPTPMGMT000 {
 // every datagram and keeps the management answers to its outstanding requests until their
 // callers take them.
 //
+// A local clock that we subscribed to sends notifications unasked: RESPONSEs of
+// PORT_DATA_SET or TIME_STATUS_NP on its socket, to this client's port, under sequence ids
+// of its own. Those that match no pending request go to clockEvents(); every other unasked
+// message is dropped.
+//
 // Locks: sendLock_ may be held while pendingLock_ is taken; pendingLock_ may be held while
-// responsesLock_ is taken; never the other way round. arrivalLock_ is taken alone.
+// responsesLock_ or the event queue's lock is taken; never the other way round.
+// arrivalLock_ is taken alone.
 class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
   public:
     using tClock = std::chrono::steady_clock;
@@ -92,6 +99,8 @@ class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
     bool isRunning() const { return running_.load(); }
     // Answers stored and not yet taken (for tests that watch the store stay bounded).
     std::size_t storedResponseCount() const;
+    // The local clocks' notifications not yet taken.
+    tClockEventQueue& clockEvents() { return clockEvents_; }
 
   private:
     bool matches(const nQVPTP000::tPTPMessage& message, tStatus& status) const;
@@ -101,6 +110,7 @@ class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
     };
 
     void store(tResponse response, tStatus& status);
+    void keepNotification(const tResponse& response);
     void noteReceiveError(tStatus& threadStatus);
     // Drops the id from the awaited ones and, when `storedToo`, its stored answers.
     void forget(std::uint16_t sequenceId, bool storedToo, tStatus& status);
@@ -131,6 +141,7 @@ class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
     std::uint64_t arrivals_ = 0;                 // guarded by arrivalLock_
     std::map<std::uint16_t, tWaiter*> waiters_;  // by sequence id; guarded by arrivalLock_
 
+    tClockEventQueue clockEvents_;
     std::atomic<std::uint64_t> receiveErrors_{0};
     std::atomic<std::uint64_t> badDatagrams_{0};
     mutable std::mutex receiveErrorLock_;

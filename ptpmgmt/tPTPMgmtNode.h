@@ -40,6 +40,7 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
 
     // The domains that discovery and askClock ask (0 to 3 unless set); set while neither runs.
     void setDiscoveryDomains(std::vector<std::uint8_t> domains);
+    const std::vector<std::uint8_t>& discoveryDomains() const { return domains_; }
     // With local clocks' sockets beside the network (set while no discovery or lookup
     // runs): a lookup by name waits for the port's answer on a socket, for the whole
     // time-out when none comes, so that a local port is asked where it takes writes.
@@ -89,6 +90,8 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
 
     const nQVPTP000::tPortIdentity& getPortIdentity() const { return portIdentity_; }
     const tMgmtMsgTransceiver& getTransceiver() const { return transceiver_; }
+    // What the local clocks that we subscribed to reported (tMgmtMsgTransceiver).
+    tClockEventQueue& clockEvents() { return transceiver_.clockEvents(); }
 
   private:
     using tDescription = std::shared_ptr<nQVPTP000::tManagementMessage>;

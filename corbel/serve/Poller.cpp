@@ -1,6 +1,7 @@
 #include "corbel/serve/Poller.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "corbel/serve/ApiJson.h"
 #include "corbel/serve/PollSchedule.h"
@@ -169,10 +170,12 @@ void Poller::dispatchDue(Steady::time_point now) {
             continue;
         }
         clock->busy = true;
+        // A read out of turn is no round: the time of the rounds stays theirs.
+        const bool outOfTurn = std::exchange(clock->outOfTurn, false);
         if (clock->unanswered > 0) {
             clock->silentRead = true;
             ++silentReads_;
-        } else {
+        } else if (!outOfTurn) {
             clock->round = due;
             ++rounds_[due];
         }
@@ -311,7 +314,36 @@ void Poller::endJob(Clock& clock) {
         return;
     }
     clock.busy = false;
+    if (std::exchange(clock.readAgain, false)) {
+        clock.due = Steady::now();
+        clock.outOfTurn = true;
+    }
     requeue(clock);
+}
+
+void Poller::readNow(const std::string& item) {
+    const std::lock_guard guard(lock_);
+    if (stopping_) {
+        return;
+    }
+    // Item names end in ":PORT" and sort every port of a clock together.
+    const bool wholeClock = item.ends_with(":0");
+    const std::string prefix = wholeClock ? item.substr(0, item.size() - 1) : item;
+    const auto now = Steady::now();
+    for (auto found = clocks_.lower_bound(prefix);
+         found != clocks_.end() &&
+         (wholeClock ? found->first.starts_with(prefix) : found->first == item);
+         ++found) {
+        Clock& clock = found->second;
+        if (clock.busy) {
+            clock.readAgain = true;
+        } else if (clock.due > now) {
+            due_.erase({clock.due, &clock});
+            clock.due = now;
+            clock.outOfTurn = true;
+            requeue(clock);
+        }
+    }
 }
 
 void Poller::requeue(Clock& clock) {

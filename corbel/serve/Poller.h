@@ -57,6 +57,11 @@ class Poller final : public SettingsWriter {
     // waits for it. The clock is read again at once (unless the write got no answer), and
     // the write is added to the events.
     WriteOutcome write(const std::string& item, std::vector<Setting> settings) override;
+    // Reads `item` now, out of turn (once its job under way has ended, when one runs), for a
+    // change the clock reported: a changed value becomes an event at once. An item of port
+    // number 0 names the clock as a whole: every port of it is read. Items not known yet
+    // wait for the discovery.
+    void readNow(const std::string& item);
 
   private:
     using Steady = std::chrono::steady_clock;
@@ -74,6 +79,8 @@ class Poller final : public SettingsWriter {
         unsigned unanswered = 0;                  // reads in a row without an answer
         bool busy = false;                        // a reader runs its job
         bool silentRead = false;  // that job reads a clock that did not answer before
+        bool outOfTurn = false;   // due now for readNow, not for its interval
+        bool readAgain = false;   // readNow came while a job ran
         std::deque<WriteJob> writes;
     };
     using DueQueue = std::set<std::pair<Steady::time_point, Clock*>>;

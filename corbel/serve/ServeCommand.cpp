@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "corbel/serve/ClockEventListener.h"
 #include "corbel/serve/DescriptorLimit.h"
 #include "corbel/serve/ExpertClockSource.h"
 #include "corbel/serve/HealthWatch.h"
@@ -120,6 +121,10 @@ ExitCode runServe(const ServeOptions& options, const ExpertOpener& openExpert) {
     HealthWatch health(state, thresholds.thresholds, std::chrono::seconds(options.interval));
     poller.start();
     health.start();
+    // A change that a local clock reports is read at once, not at its next interval.
+    ClockEventListener clockEvents(*expert,
+                                   [&poller](const std::string& item) { poller.readNow(item); });
+    clockEvents.start();
     std::thread http([&server] { server.serve(); });
     const std::string received = stopSignals.wait();
     std::fprintf(stderr, "corbel serve: stopping (%s)\n", received.c_str());
@@ -128,6 +133,7 @@ ExitCode runServe(const ServeOptions& options, const ExpertOpener& openExpert) {
     server.stop();
     http.join();
     health.stop();
+    clockEvents.stop();
     poller.stop();
     return ExitCode::kSuccess;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "expert/CQVComObject.h"
 #include "expert/CQVComPtr.h"
@@ -14,6 +15,7 @@
 #include "expert/clocks/CPtpAttributeReader.h"
 #include "expert/clocks/CPtpAttributeWriter.h"
 #include "expert/clocks/CPtpLastFailure.h"
+#include "expert/clocks/CPtpValueFormat.h"
 #include "platform/BStr.h"
 #include "platform/DiscoveryDomains.h"
 #include "platform/DiscoveryInterfaces.h"
@@ -136,6 +138,7 @@ std::span<const QVInterfaceEntry> CPtpSysExpert::InterfaceTable() {
         QVInterface<CPtpSysExpert, IkxQvLastFailure2>(IID_IkxQvLastFailure2),
         QVInterface<CPtpSysExpert, IkxQvLastFailure2>(IID_IkxQvLastFailure),
         QVInterface<CPtpSysExpert, IkxQvExchangeTimeout>(IID_IkxQvExchangeTimeout),
+        QVInterface<CPtpSysExpert, IkxQvClockEvents>(IID_IkxQvClockEvents),
     };
     return kTable;
 }
@@ -217,6 +220,8 @@ HRESULT CPtpSysExpert::Shutdown() {
         if (!ownedNode_) {
             return S_OK;
         }
+        subscription_.stop();
+        eventsAsked_ = true;  // no subscription once the node is closed
         tStatus status;
         ownedNode_->close(status);
         return status.failed() ? E_FAIL : S_OK;
@@ -360,6 +365,7 @@ std::optional<std::vector<qv::dsc::osdep::MulticastInterface>> CPtpSysExpert::ch
 bool CPtpSysExpert::refreshClockList() {
     tStatus status;
     if (clocks_.refresh(*openNode(), discoveryTimeout_.load(), status)) {
+        subscription_.renewSoon();
         return true;
     }
     CPtpLastFailure::record("discovery", status);
@@ -605,4 +611,43 @@ HRESULT CPtpSysExpert::GetExchangeTimeout(ULONG* milliseconds) {
     std::lock_guard<std::mutex> guard(lifeLock_);
     *milliseconds = exchangeTimeout_;
     return S_OK;
+}
+
+// The first call subscribes: a host that never asks costs the clocks nothing. Before
+// Initialize there is no queue yet: the wait is the host's time-out all the same, so that a
+// host's loop of waits does not spin.
+HRESULT CPtpSysExpert::WaitForClockEvent(ULONG timeoutMs, BSTR* itemName, ULONG* kind) {
+    return QVGuardedSlot([&]() -> HRESULT {
+        if (itemName == nullptr || kind == nullptr) {
+            return E_POINTER;
+        }
+        *itemName = nullptr;
+        *kind = 0;
+        subscribeOnce();
+        const std::chrono::milliseconds wait(timeoutMs);
+        tPTPMgmtNode* node = openNode();
+        if (node == nullptr) {
+            std::this_thread::sleep_for(wait);
+            return S_FALSE;
+        }
+        const auto event = node->clockEvents().pop(wait);
+        if (!event) {
+            return S_FALSE;
+        }
+        *kind = static_cast<ULONG>(event->kind);
+        return newString(CPtpValueFormat::portIdentity(event->source).c_str(), itemName);
+    });
+}
+
+void CPtpSysExpert::subscribeOnce() {
+    std::lock_guard<std::mutex> guard(lifeLock_);
+    if (!ownedNode_ || eventsAsked_) {
+        return;
+    }
+    eventsAsked_ = true;
+#ifndef _WIN32
+    if (localSockets_) {
+        subscription_.start(*ownedNode_, local_.paths().size());
+    }
+#endif
 }

@@ -15,6 +15,7 @@
 #include "expert/CQVComObjectRootBase.h"
 #include "expert/CQVComObjectRootEx.h"
 #include "expert/clocks/CPtpClockList.h"
+#include "expert/clocks/CPtpEventSubscription.h"
 #include "platform/MulticastInterfaces.h"
 #include "platform/TransportOptions.h"
 #include "ptp/transport/iPTPPortMessaging.h"
@@ -31,13 +32,15 @@
 //
 // Why an operation failed is kept per calling thread (IkxQvLastFailure and its second
 // version, CPtpLastFailure). The host may choose how long each exchange with a clock waits
-// for its answer (IkxQvExchangeTimeout), before or after Initialize.
+// for its answer (IkxQvExchangeTimeout), before or after Initialize. Local clocks reached
+// through their sockets report their changes at once (IkxQvClockEvents).
 //
 // Threads: the host may call every operation from several threads at once. Initialize and
 // Shutdown are serialised by `lifeLock_`; item operations see the node only once it is open.
 class CPtpSysExpert : public IkxSysExpert2,
                       public IkxQvLastFailure2,
                       public IkxQvExchangeTimeout,
+                      public IkxQvClockEvents,
                       public virtual CQVComObjectRootEx<CQVComMultiThreadModelNoCS> {
   public:
     static constexpr const char16_t* kDisplayName = u"QV-1588 2008";
@@ -73,6 +76,7 @@ class CPtpSysExpert : public IkxSysExpert2,
                                            kxSysAttributeTagID* tag) override;
     HRESULT KXSYS_CALL SetExchangeTimeout(ULONG milliseconds) override;
     HRESULT KXSYS_CALL GetExchangeTimeout(ULONG* milliseconds) override;
+    HRESULT KXSYS_CALL WaitForClockEvent(ULONG timeoutMs, BSTR* itemName, ULONG* kind) override;
 
   protected:
     CPtpSysExpert() = default;
@@ -86,6 +90,8 @@ class CPtpSysExpert : public IkxSysExpert2,
     static std::optional<std::vector<qv::dsc::osdep::MulticastInterface>> chooseInterfacesOf(
         qv::dsc::osdep::MulticastInterfaces::Family family);
     bool refreshClockList();
+    // Starts the subscription to the local clocks' events, the first time a host asks.
+    void subscribeOnce();
     HRESULT itemBag(const std::u16string& name, IkxSysPropertyBag2** bag);
 
     // Their interfaces chosen by Initialize (lifeLock_).
@@ -107,6 +113,11 @@ class CPtpSysExpert : public IkxSysExpert2,
     std::unique_ptr<nQVPTPMGMT000::tPTPMgmtNode> ownedNode_;   // guarded by lifeLock_
     std::atomic<nQVPTPMGMT000::tPTPMgmtNode*> node_{nullptr};  // set once it is open
     CPtpClockList clocks_;
+    // Runs from the first WaitForClockEvent while the node is open with local sockets
+    // (lifeLock_ to start and stop it);
+    // declared after the node, so that it ends before the node goes.
+    CPtpEventSubscription subscription_;
+    bool eventsAsked_ = false;  // the subscription was started, or no longer can be (lifeLock_)
     std::atomic<std::uint16_t> discoveryTimeout_{1000};
     // Given to the node when it opens; the node's own from then on (lifeLock_ for both).
     std::uint16_t exchangeTimeout_ = nQVPTPMGMT000::tPTPMgmtNode::kDefaultExchangeTimeoutMs;

@@ -14,6 +14,7 @@ namespace nQVPTP000 {
 class tSubscribeEventsNPTLV final : public tLinuxptpTLV<tSubscribeEventsNPTLV> {
   public:
     static constexpr unsigned kNotifyPortState = 0;
+    static constexpr unsigned kNotifyTimeSync = 1;
     static constexpr std::size_t kBitmaskSize = 64;
     using tBitmask = std::array<std::uint8_t, kBitmaskSize>;
 

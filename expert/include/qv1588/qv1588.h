@@ -3,8 +3,8 @@
 
 // What the qv-1588 expert adds to the host framework's contract (qv1588/corbel.h): the
 // attribute tags it serves with their names, types and sources, which of them a host may
-// change, three more result codes, its own interfaces for the reason of a failure, and the
-// exchange time-out that a host may choose.
+// change, three more result codes, its own interfaces for the reason of a failure, the
+// exchange time-out that a host may choose, and the changes that local clocks report.
 
 #include <cstddef>
 #include <cstdint>
@@ -357,6 +357,35 @@ struct IkxQvExchangeTimeout : IUnknown {
 
   protected:
     ~IkxQvExchangeTimeout() = default;
+};
+
+// What changed at a local clock (IkxQvClockEvents).
+enum class kxQvClockEventKind : ULONG {
+    portState = 1,  // a port's state (PORT_DATA_SET)
+    timeSync = 2,   // the clock synchronised to its master (TIME_STATUS_NP)
+};
+
+// The changes that local clocks report at once (QueryInterface on the expert). A ptp4l reached
+// through its UNIX socket (transport uds) tells of each change of a port's state, and of
+// each synchronisation, as it happens: from the first WaitForClockEvent on, the expert
+// subscribes to that on every socket path, in every chosen domain, renews the subscription
+// every 30 s and at each discovery (it lapses after 60 s), and ends it at Shutdown. The
+// host pulls the changes from a queue of the last 256 (when it falls behind, the oldest are
+// dropped); it learns what changed by reading the item again.
+inline constexpr IID IID_IkxQvClockEvents = {
+    0x2E4F9D28, 0xF5D6, 0x435A, {0xA1, 0x95, 0xCF, 0x78, 0xCC, 0x32, 0x12, 0x09}};
+
+struct IkxQvClockEvents : IUnknown {
+    // Waits at most `timeoutMs` for the oldest change not yet taken. S_OK: `itemName` (a new
+    // BSTR the caller frees) is the item name of the port that reported it (port number 0:
+    // the clock as a whole) and `kind` a kxQvClockEventKind. S_FALSE with a null name when
+    // none came in time: always so without the uds transport and before Initialize; after
+    // Shutdown no new ones come. E_POINTER when either pointer is null.
+    virtual HRESULT KXSYS_CALL WaitForClockEvent(ULONG timeoutMs, BSTR* itemName,
+                                                 ULONG* kind) = 0;  // slot 3
+
+  protected:
+    ~IkxQvClockEvents() = default;
 };
 
 #if defined(_WIN32) && defined(__GNUC__)

@@ -245,6 +245,25 @@ TEST(ServePoller, AClockUnreadForThreeIntervalsIsNoLongerPresent) {
     }
 }
 
+// A change a clock reported: its port is read at once, long before its interval; port 0
+// names every port of the clock; a read under way is followed by one more.
+TEST(ServePoller, ReadNowReadsOutOfTurn) {
+    FakeClocks clocks;
+    ServiceState state;
+    Poller poller(clocks, state, {3600s, 3600s, 4, 3});
+    clocks.change(kA, [](auto& port) { port.holdReads = true; });
+    poller.start();
+    ASSERT_TRUE(clocks.await([](auto& ports) { return ports[kA].reads + ports[kB].reads == 2; }));
+    poller.readNow(kA);
+    poller.readNow("02-11-22-FF-FE-33-44-66:0");
+    poller.readNow("02-11-22-FF-FE-33-44-77:1");  // not known: nothing to read
+    EXPECT_TRUE(clocks.await([](auto& ports) { return ports[kB].reads == 2; }));
+    EXPECT_EQ(clocks.reads(kA), 1u);
+    clocks.change(kA, [](auto& port) { port.holdReads = false; });
+    EXPECT_TRUE(clocks.await([](auto& ports) { return ports[kA].reads == 2; }));
+    poller.stop();
+}
+
 TEST(ServePollSchedule, KeepsTheBeatOfAnAnsweringClockAndBacksOffFromASilentOne) {
     using Clock = PollSchedule::Clock;
     const Clock::time_point t0{};
