@@ -143,9 +143,10 @@ class iPTPClockProxy {
     // On failure the result holds the defaults and the cache is unchanged.
     virtual nQVPTP000::tClockDescriptionTLV refreshClockDescription(tStatus& status) = 0;
 
-    // Sends a GET of each of `gets` at once, in this order, before any answer is awaited;
-    // while `ahead` lives, this thread's GETs of the same records through this proxy take
-    // those answers instead of asking again. Sends nothing when an error is recorded.
+    // Sends a GET of each of `gets` at once (as many as `ahead` has room for; the rest are
+    // asked when read), in this order, before any answer is awaited; while `ahead` lives, this
+    // thread's GETs of the same records through this proxy take those answers instead of asking
+    // again. Sends nothing when an error is recorded.
     using tPayloads = std::vector<std::unique_ptr<nQVPTP000::tManagementMessagePayload>>;
     virtual void readAhead(tReadAhead& ahead, tPayloads gets, tStatus& status) = 0;
 };

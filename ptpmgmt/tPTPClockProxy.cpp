@@ -124,12 +124,14 @@ void tPTPClockProxy::readAhead(tReadAhead& ahead, tPayloads gets, tStatus& statu
         return;
     }
     try {
-        ahead.reserve(gets.size());  // keeping a request sent must not fail
         const std::uint16_t own = timeout_.load();
         const std::uint16_t timeoutMs = own != 0 ? own : node_->exchangeTimeout();
         const nQVPTP000::tRoute route = getRoute();
         const std::uint8_t domainNumber = domainNumber_.load();
         for (auto& payload : gets) {
+            if (ahead.isFull()) {
+                return;  // the rest are asked when read
+            }
             const std::uint16_t managementId = payload->getManagementId();
             ahead.add(this, *node_, managementId,
                       node_->send(target_, std::move(payload), tAction::kGet, timeoutMs,

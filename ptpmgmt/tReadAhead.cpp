@@ -1,6 +1,5 @@
 #include "ptpmgmt/tReadAhead.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace nQVPTPMGMT000 {
@@ -13,14 +12,18 @@ tReadAhead::tReadAhead() : outer_(current_) {
 
 tReadAhead::~tReadAhead() {
     current_ = outer_;
-    for (tEntry& entry : entries_) {
-        entry.node->dropSent(entry.sent);
+    for (std::size_t i = 0; i < count_; ++i) {
+        if (entries_[i].proxy != nullptr) {
+            entries_[i].node->dropSent(entries_[i].sent);
+        }
     }
 }
 
 void tReadAhead::add(const void* proxy, tPTPMgmtNode& node, std::uint16_t managementId,
                      tPTPMgmtNode::tSentRequest sent) {
-    entries_.push_back({proxy, &node, managementId, std::move(sent)});
+    if (!isFull()) {
+        entries_[count_++] = {proxy, &node, managementId, std::move(sent)};
+    }
 }
 
 std::optional<tPTPMgmtNode::tSentRequest> tReadAhead::take(const void* proxy,
@@ -29,16 +32,14 @@ std::optional<tPTPMgmtNode::tSentRequest> tReadAhead::take(const void* proxy,
     if (ahead == nullptr) {
         return std::nullopt;
     }
-    auto& entries = ahead->entries_;
-    const auto found = std::ranges::find_if(entries, [&](const tEntry& entry) {
-        return entry.proxy == proxy && entry.managementId == managementId;
-    });
-    if (found == entries.end()) {
-        return std::nullopt;
+    for (std::size_t i = 0; i < ahead->count_; ++i) {
+        tEntry& entry = ahead->entries_[i];
+        if (entry.proxy == proxy && entry.managementId == managementId) {
+            entry.proxy = nullptr;
+            return std::move(entry.sent);
+        }
     }
-    std::optional<tPTPMgmtNode::tSentRequest> sent(std::move(found->sent));
-    entries.erase(found);
-    return sent;
+    return std::nullopt;
 }
 
 }  // namespace nQVPTPMGMT000

@@ -1,10 +1,10 @@
 #ifndef QV_PTPMGMT_TREADAHEAD_H
 #define QV_PTPMGMT_TREADAHEAD_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "ptpmgmt/tPTPMgmtNode.h"
 
@@ -22,9 +22,12 @@ class tReadAhead {
     tReadAhead(const tReadAhead&) = delete;
     tReadAhead& operator=(const tReadAhead&) = delete;
 
-    // Room for `count` more requests, so that keeping them cannot fail.
-    void reserve(std::size_t count) { entries_.reserve(entries_.size() + count); }
-    // Keeps a request sent by `proxy` through `node` for the GET of `managementId`.
+    // Room for kCapacity requests inside, so that keeping one needs no memory (a request
+    // is large: its status comes along).
+    static constexpr std::size_t kCapacity = 8;
+    bool isFull() const { return count_ == kCapacity; }
+    // Keeps a request sent by `proxy` through `node` for the GET of `managementId`; only
+    // while not full.
     void add(const void* proxy, tPTPMgmtNode& node, std::uint16_t managementId,
              tPTPMgmtNode::tSentRequest sent);
     // The calling thread's request sent ahead by `proxy` for `managementId`, taken out of the
@@ -34,12 +37,13 @@ class tReadAhead {
 
   private:
     struct tEntry {
-        const void* proxy;
-        tPTPMgmtNode* node;
-        std::uint16_t managementId;
+        const void* proxy = nullptr;  // null: taken
+        tPTPMgmtNode* node = nullptr;
+        std::uint16_t managementId = 0;
         tPTPMgmtNode::tSentRequest sent;
     };
-    std::vector<tEntry> entries_;
+    std::array<tEntry, kCapacity> entries_{};
+    std::size_t count_ = 0;
     tReadAhead* outer_;
     static thread_local tReadAhead* current_;  // a plain pointer: nothing to destroy per thread
 };
