@@ -1,6 +1,8 @@
 #include "corbel/ItemReader.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "corbel/ComPtr.h"
 #include "corbel/ReadGroups.h"
@@ -46,8 +48,55 @@ std::vector<kxSysAttributeTagID> ItemReading::tagsInOrder() const {
     return tags;
 }
 
+// The answer to one request for the tags of every group: its values, and the failure of the
+// first group that failed, which the expert recorded, until a group is given it.
+struct ItemReader::JointAnswer {
+    PropertyValues values;
+    std::optional<FailureCause> firstFailure;
+};
+
 ItemReading ItemReader::read(const std::string& item,
                              const std::vector<kxSysAttributeTagID>& wanted, bool withBase) const {
+    return readByGroup(item, wanted, withBase, false);
+}
+
+ItemReading ItemReader::readJointly(const std::string& item,
+                                    const std::vector<kxSysAttributeTagID>& wanted,
+                                    bool withBase) const {
+    return readByGroup(item, wanted, withBase, true);
+}
+
+// None when the expert ran out of memory or served part without a failure: the groups are
+// then asked one by one.
+std::optional<ItemReader::JointAnswer> ItemReader::askJointly(
+    const std::u16string& name, const std::vector<kxSysAttributeTagID>& wanted) const {
+    std::vector<kxSysAttributeTagID> tags;
+    for (const ReadGroup& group : readGroups()) {
+        std::ranges::copy_if(group.tags, std::back_inserter(tags),
+                             [&](kxSysAttributeTagID tag) { return isWanted(tag, wanted, false); });
+    }
+    if (tags.empty()) {
+        return std::nullopt;
+    }
+    ComPtr<IkxSysPropertyBag> bag;
+    const HRESULT result = expert_.GetItemProperties(name.c_str(), static_cast<ULONG>(tags.size()),
+                                                     tags.data(), nullptr, bag.out());
+    if (result != S_OK && result != E_FAIL) {
+        return std::nullopt;
+    }
+    JointAnswer answer;
+    if (result == E_FAIL) {
+        answer.firstFailure = FailureCause::last(expert_, result);
+    }
+    if (bag) {
+        answer.values = readBag(*bag);
+    }
+    return answer;
+}
+
+ItemReading ItemReader::readByGroup(const std::string& item,
+                                    const std::vector<kxSysAttributeTagID>& wanted, bool withBase,
+                                    bool jointly) const {
     ItemReading reading{item, std::nullopt, {}, {}};
     const auto name = toUtf16(item);
     ComPtr<IkxSysPropertyBag> base;
@@ -57,6 +106,7 @@ ItemReading ItemReader::read(const std::string& item,
         return reading;
     }
     reading.values = readBag(*base);
+    std::optional<JointAnswer> joint = jointly ? askJointly(name, wanted) : std::nullopt;
     std::optional<FailureCause> silent;  // the clock stopped answering
     for (const ReadGroup& group : readGroups()) {
         std::vector<kxSysAttributeTagID> tags;
@@ -65,14 +115,29 @@ ItemReading ItemReader::read(const std::string& item,
         if (tags.empty()) {
             continue;
         }
+        if (!silent && joint &&
+            std::ranges::all_of(tags, [&](auto tag) { return joint->values.contains(tag); })) {
+            for (const kxSysAttributeTagID tag : group.tags) {
+                if (auto value = joint->values.extract(tag)) {
+                    reading.values.insert_or_assign(tag, std::move(value.mapped()));
+                }
+            }
+            continue;
+        }
+        std::optional<FailureCause> jointFailure;
+        if (!silent && joint && joint->firstFailure) {
+            jointFailure = std::exchange(joint->firstFailure, std::nullopt);
+        }
         ComPtr<IkxSysPropertyBag> bag;
         const HRESULT result =
-            silent && group.exchange
+            (silent && group.exchange) || jointFailure
                 ? E_FAIL
                 : expert_.GetItemProperties(name.c_str(), static_cast<ULONG>(tags.size()),
                                             tags.data(), nullptr, bag.out());
         if (FAILED(result)) {
-            const FailureCause cause = silent ? *silent : FailureCause::last(expert_, result);
+            const FailureCause cause = silent         ? *silent
+                                       : jointFailure ? *jointFailure
+                                                      : FailureCause::last(expert_, result);
             if (cause.kind == kxQvFailureKind::noAnswer) {
                 silent = cause;
             }

@@ -44,8 +44,20 @@ class ItemReader {
     // tags alone.
     ItemReading read(const std::string& item, const std::vector<kxSysAttributeTagID>& wanted,
                      bool withBase = false) const;
+    // The same reading, with every group first asked in one request, for which the expert
+    // sends the groups' GETs at once: one round trip instead of one per group. The outcome is
+    // read's: a group served keeps its values; the first that failed gets the request's
+    // failure; each later one is asked alone, unless the clock stopped answering.
+    ItemReading readJointly(const std::string& item, const std::vector<kxSysAttributeTagID>& wanted,
+                            bool withBase = false) const;
 
   private:
+    struct JointAnswer;
+    ItemReading readByGroup(const std::string& item, const std::vector<kxSysAttributeTagID>& wanted,
+                            bool withBase, bool jointly) const;
+    std::optional<JointAnswer> askJointly(const std::u16string& name,
+                                          const std::vector<kxSysAttributeTagID>& wanted) const;
+
     IkxSysExpert2& expert_;
 };
 

@@ -2,6 +2,8 @@
 #define QV_PTPMGMT_IPTPCLOCKPROXY_H
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/tStatus.h"
 #include "ptp/tPortAddress.h"
@@ -24,9 +26,12 @@ class tPortDataSetNPTLV;
 class tSubscribeEventsNPTLV;
 class tPortPropertiesNPTLV;
 class tPortStatsNPTLV;
+class tManagementMessagePayload;
 }  // namespace nQVPTP000
 
 namespace nQVPTPMGMT000 {
+
+class tReadAhead;
 
 // One port of one remote clock: one operation per management id and action, each a single
 // checked request/response exchange addressed to this port in this clock's domain, plus
@@ -140,6 +145,13 @@ class iPTPClockProxy {
     virtual nQVPTP000::tClockDescriptionTLV refreshClockDescription(tStatus& status) = 0;
     // How the port is reached: the transport, interface and peer address of its answers.
     virtual nQVPTP000::tRoute getRoute() const = 0;
+
+    // Sends a GET of each of `gets` at once (as many as `ahead` has room for; the rest are
+    // asked when read), in this order, before any answer is awaited; while `ahead` lives, this
+    // thread's GETs of the same records through this proxy take those answers instead of asking
+    // again. Sends nothing when an error is recorded.
+    using tPayloads = std::vector<std::unique_ptr<nQVPTP000::tManagementMessagePayload>>;
+    virtual void readAhead(tReadAhead& ahead, tPayloads gets, tStatus& status) = 0;
 };
 
 }  // namespace nQVPTPMGMT000

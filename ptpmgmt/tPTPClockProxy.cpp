@@ -27,6 +27,7 @@
 #include "ptp/TLVs/tVersionNumberTLV.h"
 #include "ptp/tMessageHeader.h"
 #include "ptpmgmt/tPTPMgmtNode.h"
+#include "ptpmgmt/tReadAhead.h"
 
 namespace nQVPTPMGMT000 {
 
@@ -101,13 +102,43 @@ std::unique_ptr<tManagementMessage> tPTPClockProxy::exchange(Make&& make, std::u
         return nullptr;
     }
     try {
+        auto payload = make();
+        if (actionField == tAction::kGet) {
+            if (auto sent = tReadAhead::take(this, payload->getManagementId())) {
+                return node_->awaitSent(*sent, status);
+            }
+        }
         const std::uint16_t own = timeout_.load();
-        return node_->sendAndAwait(target_, make(), actionField,
+        return node_->sendAndAwait(target_, std::move(payload), actionField,
                                    own != 0 ? own : node_->exchangeTimeout(), domainNumber_.load(),
                                    getRoute(), status);
     } catch (const std::bad_alloc&) {
         QV_STATUS_SET(status, kStatusNoMemory, kComponentMgmt);
         return nullptr;
+    }
+}
+
+// Every request goes out with the same time-out, domain and route, as one exchange each would.
+void tPTPClockProxy::readAhead(tReadAhead& ahead, tPayloads gets, tStatus& status) {
+    if (status.failed()) {
+        return;
+    }
+    try {
+        const std::uint16_t own = timeout_.load();
+        const std::uint16_t timeoutMs = own != 0 ? own : node_->exchangeTimeout();
+        const nQVPTP000::tRoute route = getRoute();
+        const std::uint8_t domainNumber = domainNumber_.load();
+        for (auto& payload : gets) {
+            if (ahead.isFull()) {
+                return;  // the rest are asked when read
+            }
+            const std::uint16_t managementId = payload->getManagementId();
+            ahead.add(this, *node_, managementId,
+                      node_->send(target_, std::move(payload), tAction::kGet, timeoutMs,
+                                  domainNumber, route));
+        }
+    } catch (const std::bad_alloc&) {
+        QV_STATUS_SET(status, kStatusNoMemory, kComponentMgmt);
     }
 }
 

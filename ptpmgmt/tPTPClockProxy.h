@@ -125,6 +125,7 @@ class tPTPClockProxy final : public iPTPClockProxy {
     std::uint8_t getDomainNumber() const override { return domainNumber_.load(); }
     nQVPTP000::tPortAddress getProtocolAddress() const override;
     nQVPTP000::tClockDescriptionTLV refreshClockDescription(tStatus& status) override;
+    void readAhead(tReadAhead& ahead, tPayloads gets, tStatus& status) override;
 
     nQVPTP000::tRoute getRoute() const override;
     // From the next exchange on, along `route`: a port found on the network that answers

@@ -320,7 +320,24 @@ std::unique_ptr<tManagementMessage> tPTPMgmtNode::sendAndAwait(
     const nQVPTP000::tPortIdentity& target, std::unique_ptr<tManagementMessagePayload> payload,
     std::uint32_t actionField, std::uint16_t timeoutMs, std::uint8_t domainNumber,
     const nQVPTP000::tRoute& route, tStatus& status) {
-    tManagementMessage request(status);
+    if (status.failed()) {
+        return nullptr;
+    }
+    tSentRequest sent =
+        send(target, std::move(payload), actionField, timeoutMs, domainNumber, route);
+    return awaitSent(sent, status);
+}
+
+tPTPMgmtNode::tSentRequest tPTPMgmtNode::send(const nQVPTP000::tPortIdentity& target,
+                                              std::unique_ptr<tManagementMessagePayload> payload,
+                                              std::uint32_t actionField, std::uint16_t timeoutMs,
+                                              std::uint8_t domainNumber,
+                                              const nQVPTP000::tRoute& route) {
+    tSentRequest sent;
+    sent.timeoutMs = timeoutMs;
+    tStatus& status = sent.status;
+    sent.request = std::make_unique<tManagementMessage>(status);
+    tManagementMessage& request = *sent.request;
     request.setActionField(actionField, status);
     request.setTargetPortIdentity(target, status);
     request.setPayload(std::move(payload), status);
@@ -329,20 +346,39 @@ std::unique_ptr<tManagementMessage> tPTPMgmtNode::sendAndAwait(
         header->setSourcePortIdentity(portIdentity_, status);
     }
     if (status.failed()) {
-        return nullptr;
+        return sent;
     }
     // No lock of the node: exchanges with different clocks go out at once.
-    const std::uint16_t sequenceId = transceiver_.sendRequest(request, route, status);
+    sent.sequenceId = transceiver_.sendRequest(request, route, status);
+    // ceil(timeoutMs / 50) steps of 50 ms from the moment the request went out.
+    const std::uint32_t steps = (timeoutMs + kPollMilliseconds - 1) / kPollMilliseconds;
+    sent.deadline =
+        tMgmtMsgTransceiver::tClock::now() + std::chrono::milliseconds(steps * kPollMilliseconds);
+    return sent;
+}
+
+std::unique_ptr<tManagementMessage> tPTPMgmtNode::awaitSent(tSentRequest& sent, tStatus& status) {
     if (status.failed()) {
         return nullptr;
     }
-    std::unique_ptr<tManagementMessage> answer = await(sequenceId, request, timeoutMs, status);
+    status.merge(sent.status);
+    if (status.failed() || !sent.request) {
+        return nullptr;
+    }
+    std::unique_ptr<tManagementMessage> answer = await(sent, status);
     tStatus scratch;
-    transceiver_.retireRequest(sequenceId, scratch);
+    transceiver_.retireRequest(sent.sequenceId, scratch);
     if (tStatusReason::kindOf(status) != tStatusReason::tKind::kNone) {
-        traceFailure(request, status);
+        traceFailure(*sent.request, status);
     }
     return answer;
+}
+
+void tPTPMgmtNode::dropSent(const tSentRequest& sent) {
+    if (sent.status.succeeded() && sent.request) {
+        tStatus scratch;
+        transceiver_.retireRequest(sent.sequenceId, scratch);
+    }
 }
 
 // One line for each exchange that failed for a reason the clock gave or withheld.
@@ -365,23 +401,19 @@ void tPTPMgmtNode::traceFailure(const tManagementMessage& request, const tStatus
     }
 }
 
-// Waits for the first answer to `sequenceId`: the caller alone wakes as soon as one is
-// stored, and gives up once ceil(timeoutMs / 50) steps of 50 ms have passed without one (or
-// the node closes).
-std::unique_ptr<tManagementMessage> tPTPMgmtNode::await(std::uint16_t sequenceId,
-                                                        const tManagementMessage& request,
-                                                        std::uint16_t timeoutMs, tStatus& status) {
+// Waits for the first answer to the request: the caller alone wakes as soon as one is
+// stored, and gives up at the request's deadline (or when the node closes).
+std::unique_ptr<tManagementMessage> tPTPMgmtNode::await(const tSentRequest& sent, tStatus& status) {
+    const std::uint16_t timeoutMs = sent.timeoutMs;
+    const tManagementMessage& request = *sent.request;
     if (timeoutMs == 0) {
         if (QV_STATUS_SET(status, kStatusNoData, kComponentMgmt)) {
             tStatusReason::noAnswer(status, 0);
         }
         return nullptr;
     }
-    const std::uint32_t steps = (timeoutMs + kPollMilliseconds - 1) / kPollMilliseconds;
-    const auto deadline =
-        tMgmtMsgTransceiver::tClock::now() + std::chrono::milliseconds(steps * kPollMilliseconds);
     std::unique_ptr<tManagementMessage> answer =
-        transceiver_.awaitResponse(sequenceId, deadline, status);
+        transceiver_.awaitResponse(sent.sequenceId, sent.deadline, status);
     if (answer) {
         check(request, answer, status);
     } else if (status.succeeded() && QV_STATUS_SET(status, kStatusNoData, kComponentMgmt)) {

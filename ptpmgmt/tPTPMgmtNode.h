@@ -82,6 +82,24 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
         std::uint16_t timeoutMs, std::uint8_t domainNumber, const nQVPTP000::tRoute& route,
         tStatus& status);
 
+    // sendAndAwait in two halves, for a caller that sends several requests before it awaits
+    // the first: `send` sends and starts the time-out, `awaitSent` awaits, checks and
+    // retires exactly as sendAndAwait does. A request sent is awaited once.
+    struct tSentRequest {
+        std::unique_ptr<nQVPTP000::tManagementMessage> request;
+        std::uint16_t sequenceId = 0;
+        std::uint16_t timeoutMs = 0;
+        tMgmtMsgTransceiver::tClock::time_point deadline;
+        tStatus status;  // how the send went
+    };
+    tSentRequest send(const nQVPTP000::tPortIdentity& target,
+                      std::unique_ptr<nQVPTP000::tManagementMessagePayload> payload,
+                      std::uint32_t actionField, std::uint16_t timeoutMs, std::uint8_t domainNumber,
+                      const nQVPTP000::tRoute& route);
+    std::unique_ptr<nQVPTP000::tManagementMessage> awaitSent(tSentRequest& sent, tStatus& status);
+    // Gives up a request sent and never awaited: later answers to it are dropped.
+    void dropSent(const tSentRequest& sent);
+
     // The time-out of every exchange that a proxy starts from now on, unless the proxy has
     // one of its own (tPTPClockProxy::setExchangeTimeout); kDefaultExchangeTimeoutMs at
     // first. Any thread, at any time.
@@ -122,9 +140,7 @@ class tPTPMgmtNode final : public iPTPMgmtNode {
     void retire(const tSentList& requests);
     void collect(const tSent& request, tStatus& status);
     void keep(tAnswer answer, tStatus& status);
-    std::unique_ptr<nQVPTP000::tManagementMessage> await(
-        std::uint16_t sequenceId, const nQVPTP000::tManagementMessage& request,
-        std::uint16_t timeoutMs, tStatus& status);
+    std::unique_ptr<nQVPTP000::tManagementMessage> await(const tSentRequest& sent, tStatus& status);
     void check(const nQVPTP000::tManagementMessage& request,
                std::unique_ptr<nQVPTP000::tManagementMessage>& response, tStatus& status);
     void traceFailure(const nQVPTP000::tManagementMessage& request, const tStatus& status) const;

@@ -63,7 +63,7 @@ DiscoveryOutcome ExpertClockSource::discover() {
 // What the reading tells of each group: read, refused for good, or why not.
 ClockReading ExpertClockSource::read(const std::string& item,
                                      const std::vector<std::size_t>& skipGroups, bool withBase) {
-    ItemReading reading = ItemReader(expert_).read(item, tagsToRead(skipGroups, withBase));
+    ItemReading reading = ItemReader(expert_).readJointly(item, tagsToRead(skipGroups, withBase));
     ClockReading result{std::move(reading.values), std::move(reading.unread), {}, {}, false};
     if (reading.lookupFailure) {
         result.failedExchanges.push_back(*reading.lookupFailure);

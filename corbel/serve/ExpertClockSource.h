@@ -11,7 +11,8 @@
 namespace corbel {
 
 // The clocks through the loaded expert, as every corbel face reads them: a discovery is
-// Discovery::run, a read ItemReader's (one GetItemProperties per dataset), a write
+// Discovery::run, a read ItemReader's (one GetItemProperties for every dataset at once, whose
+// GETs the expert sends together; a dataset asked alone after a failure), a write
 // ValidateChanges then ApplyChanges on the item's own bag; why a call failed is its
 // FailureCause.
 class ExpertClockSource final : public ClockSource {

@@ -382,12 +382,13 @@ void Poller::addEvents(std::vector<Event> events) {
 
 std::shared_ptr<const Snapshot> Poller::publishLocked() {
     auto replaced = state_.snapshot();
-    auto snapshot = std::make_shared<Snapshot>();
+    auto snapshot = spare_->make();
     snapshot->discovery = discovery_;
     snapshot->roundSeconds = roundSeconds_;
-    snapshot->clocks.reserve(clocks_.size());
+    snapshot->clocks.resize(clocks_.size());
+    auto status = snapshot->clocks.begin();
     for (const auto& [item, clock] : clocks_) {
-        snapshot->clocks.push_back(clock.tracker.status());
+        *status++ = clock.tracker.status();  // into a spare clock's storage
     }
     state_.publish(std::move(snapshot));
     changed_ = false;

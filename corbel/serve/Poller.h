@@ -7,6 +7,7 @@
 #include <deque>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -19,6 +20,7 @@
 #include "corbel/serve/ReaderPool.h"
 #include "corbel/serve/ServiceState.h"
 #include "corbel/serve/SettingsWriter.h"
+#include "corbel/serve/SpareClocks.h"
 
 namespace corbel {
 
@@ -122,6 +124,8 @@ class Poller final : public SettingsWriter {
     bool changed_ = false;         // since the last publish
     bool publishNow_ = false;
     Steady::time_point lastPublish_;
+    // Snapshots are filled in the clocks of one that no one holds any more.
+    const std::shared_ptr<SpareClocks> spare_ = std::make_shared<SpareClocks>();
     Steady::time_point wakeAt_;  // when the scheduler wakes next
     bool stopping_ = false;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "expert/clocks/CPtpRouteText.h"
 #include "expert/clocks/CPtpValueFormat.h"
@@ -17,7 +19,9 @@
 #include "ptp/TLVs/tPortStatsNPTLV.h"
 #include "ptp/TLVs/tTimePropertiesDataSetTLV.h"
 #include "ptp/TLVs/tTimeStatusNPTLV.h"
+#include "ptp/TLVs/tTimeTLV.h"
 #include "ptp/TLVs/tUTCPropertiesTLV.h"
+#include "ptpmgmt/tReadAhead.h"
 
 namespace {
 
@@ -222,6 +226,50 @@ constexpr std::array<tGroupReader, kxQvClockSources> kGroupReaders = {
     withoutRoutes<readGrandmasterSettings>,
     withoutRoutes<readPortDataSetNp>};
 
+template <typename TLV>
+std::unique_ptr<nQVPTP000::tManagementMessagePayload> getOf() {
+    return std::make_unique<TLV>();
+}
+
+// The GET that each reader sends, in the same order.
+constexpr std::array<std::unique_ptr<nQVPTP000::tManagementMessagePayload> (*)(), kxQvClockSources>
+    kGroupRequests = {getOf<nQVPTP000::tTimeTLV>,
+                      getOf<nQVPTP000::tPortDataSetTLV>,
+                      getOf<nQVPTP000::tCurrentDataSetTLV>,
+                      getOf<nQVPTP000::tDefaultDataSetTLV>,
+                      getOf<nQVPTP000::tTimePropertiesDataSetTLV>,
+                      getOf<nQVPTP000::tParentDataSetTLV>,
+                      getOf<nQVPTP000::tUTCPropertiesTLV>,
+                      getOf<nQVPTP000::tClockDescriptionTLV>,
+                      getOf<nQVPTP000::tTimeStatusNPTLV>,
+                      getOf<nQVPTP000::tPortStatsNPTLV>,
+                      getOf<nQVPTP000::tPortPropertiesNPTLV>,
+                      getOf<nQVPTP000::tGrandmasterSettingsNPTLV>,
+                      getOf<nQVPTP000::tPortDataSetNPTLV>};
+
+// Sends the GETs of the groups asked for at once, in their order, when there are several:
+// the groups then wait for one round trip together. False when memory ran out on the way:
+// the groups not sent are asked one after the other, and the read tells of the shortage.
+bool sendAhead(iPTPClockProxy& proxy, const std::array<ULONG, kxQvClockSources>& requested,
+               nQVPTPMGMT000::tReadAhead& ahead) {
+    if (std::ranges::count_if(requested, [](ULONG tags) { return tags != 0; }) < 2) {
+        return true;
+    }
+    tStatus status;
+    try {
+        iPTPClockProxy::tPayloads gets;
+        for (std::size_t group = 0; group < kxQvClockSources; ++group) {
+            if (requested[group] != 0) {
+                gets.push_back(kGroupRequests[group]());
+            }
+        }
+        proxy.readAhead(ahead, std::move(gets), status);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return status.code != kStatusNoMemory;
+}
+
 }  // namespace
 
 void CPtpAttributeReader::readDescription(iPTPClockProxy& proxy, const CPtpRouteText& routes,
@@ -313,6 +361,7 @@ HRESULT CPtpAttributeReader::readRequested(iPTPClockProxy& proxy, const CPtpRout
         }
         baseTagAsked = baseTagAsked || (row != nullptr && row->source == kxQvSource::constant);
     }
+    nQVPTPMGMT000::tReadAhead ahead;
     ULONG served = 0;
     HRESULT outcome = S_OK;
     if (routeTags != 0) {
@@ -322,6 +371,9 @@ HRESULT CPtpAttributeReader::readRequested(iPTPClockProxy& proxy, const CPtpRout
             return filler.result();
         }
         served += routeTags;
+    }
+    if (!sendAhead(proxy, requested, ahead)) {
+        outcome = E_OUTOFMEMORY;
     }
     for (std::size_t group = 0; group < kxQvClockSources; ++group) {
         if (requested[group] == 0) {

@@ -26,23 +26,10 @@ bool setOption(int fd, int level, int name, const T& value) {
     return setsockopt(fd, level, name, &value, sizeof(value)) == 0;
 }
 
-// One datagram into `buffer`, the interface it came in on (IP_PKTINFO, IPV6_PKTINFO) and
-// its sender. MSG_TRUNC answers the datagram's full length, so an oversized one is noticed
-// instead of being cut silently; it is consumed either way.
-ssize_t receiveFrom(int fd, std::uint8_t (&buffer)[tUDPNetworkInterface::kMaxDatagram],
-                    tInterfaceIndex& arrivedOn, sockaddr_storage& source) {
-    iovec data{buffer, sizeof(buffer)};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in6_pktinfo))];
-    msghdr message{};
-    message.msg_name = &source;
-    message.msg_namelen = sizeof(source);
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof(control);
-    const ssize_t length = recvmsg(fd, &message, MSG_TRUNC);
-    arrivedOn = kEveryInterface;
-    for (cmsghdr* item = CMSG_FIRSTHDR(&message); length >= 0 && item != nullptr;
+// The interface a datagram came in on, from its IP_PKTINFO or IPV6_PKTINFO.
+tInterfaceIndex arrivalInterfaceOf(msghdr& message) {
+    tInterfaceIndex arrivedOn = kEveryInterface;
+    for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr;
          item = CMSG_NXTHDR(&message, item)) {
         if (item->cmsg_level == IPPROTO_IP && item->cmsg_type == IP_PKTINFO) {
             in_pktinfo info{};
@@ -54,7 +41,11 @@ ssize_t receiveFrom(int fd, std::uint8_t (&buffer)[tUDPNetworkInterface::kMaxDat
             arrivedOn = static_cast<tInterfaceIndex>(info.ipi6_ifindex);
         }
     }
-    return length;
+    return arrivedOn;
+}
+
+bool isWouldBlock(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
 }
 
 // The sender's address octets (network order) and their count.
@@ -75,7 +66,47 @@ void closeIfValid(std::atomic<int>& fd) {
 
 }  // namespace
 
-tUDPNetworkInterface::tUDPNetworkInterface(tTransport kind, bool linkLocal) : kind_(kind) {
+// Up to kSize datagrams of one socket, read by one recvmmsg without waiting: under load one
+// system call brings many answers instead of a poll and a read for each. MSG_TRUNC gives a
+// datagram's full length, so an oversized one is noticed instead of being cut silently.
+struct tUDPNetworkInterface::tReceiveBatch {
+    static constexpr unsigned kSize = 16;
+
+    // The count read (0: nothing waiting), or -1 with errno set.
+    int read(int fd) {
+        for (unsigned i = 0; i < kSize; ++i) {
+            vectors[i] = {data[i], kMaxDatagram};
+            msghdr& message = headers[i].msg_hdr;
+            message = msghdr{};
+            message.msg_name = &senders[i];
+            message.msg_namelen = sizeof(senders[i]);
+            message.msg_iov = &vectors[i];
+            message.msg_iovlen = 1;
+            message.msg_control = control[i];
+            message.msg_controllen = sizeof(control[i]);
+        }
+        const int got = recvmmsg(fd, headers, kSize, MSG_DONTWAIT | MSG_TRUNC, nullptr);
+        if (got < 0 && isWouldBlock(errno)) {
+            return 0;
+        }
+        count = got > 0 ? static_cast<unsigned>(got) : 0;
+        next = 0;
+        socket = fd;
+        return got;
+    }
+
+    std::uint8_t data[kSize][kMaxDatagram];
+    alignas(cmsghdr) char control[kSize][CMSG_SPACE(sizeof(in6_pktinfo))];
+    sockaddr_storage senders[kSize];
+    iovec vectors[kSize];
+    mmsghdr headers[kSize];
+    int socket = -1;
+    unsigned count = 0;
+    unsigned next = 0;
+};
+
+tUDPNetworkInterface::tUDPNetworkInterface(tTransport kind, bool linkLocal)
+    : kind_(kind), batch_(std::make_unique<tReceiveBatch>()) {
     groupAddress_ = inet_addr(kMulticastGroup);
     inet_pton(AF_INET6, linkLocal ? kIpv6LinkLocalGroup : kIpv6Group, group6_.data());
 }
@@ -91,6 +122,7 @@ void tUDPNetworkInterface::open(tStatus& status) {
         return;
     }
     closeSockets();  // a second open without close starts afresh instead of leaking
+    batch_->count = batch_->next = 0;  // nothing read before is handed out after
     if (wakeEvent_.load() < 0) {
         wakeEvent_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (wakeEvent_.load() < 0) {
@@ -245,43 +277,61 @@ void tUDPNetworkInterface::receive(tProtocolDataUnit& unit, tStatus& status) {
         return;
     }
     const tReceiveScope scope(*this);
+    while (batch_->next == batch_->count) {
+        if (!fillBatch(status)) {
+            return;
+        }
+    }
+    if (reportAbort(status)) {
+        return;  // the datagrams read stay for a receive after the abort
+    }
+    deliver(unit, status);
+}
+
+// Reads what a socket holds without waiting, first the socket not read last, so that a flood
+// on one port does not hold back the answers waiting on the other; polls only when neither
+// holds anything. True when datagrams were read, or the caller may simply try again.
+bool tUDPNetworkInterface::fillBatch(tStatus& status) {
+    const int event = eventSocket_.load();
+    const int general = generalSocket_.load();
+    if (!closing_ && event >= 0 && general >= 0) {
+        const int first = lastSocket_ == event ? general : event;
+        for (const int fd : {first, first == event ? general : event}) {
+            const int got = batch_->read(fd);
+            if (got != 0) {
+                lastSocket_ = fd;
+                return got > 0 || !QV_STATUS_SET(status, kStatusSocketError, kComponentCodec);
+            }
+        }
+    }
     int readySocket = -1;
     if (!awaitDatagram(readySocket, status)) {
+        return false;
+    }
+    const int got = batch_->read(readySocket);
+    lastSocket_ = readySocket;
+    return got >= 0 || !QV_STATUS_SET(status, kStatusSocketError, kComponentCodec);
+}
+
+// Hands out the next datagram of the batch, with the route by which it came in.
+void tUDPNetworkInterface::deliver(tProtocolDataUnit& unit, tStatus& status) {
+    tReceiveBatch& batch = *batch_;
+    const unsigned index = batch.next++;
+    msghdr& message = batch.headers[index].msg_hdr;
+    const std::size_t length = batch.headers[index].msg_len;
+    const auto [address, count] = senderOf(batch.senders[index]);
+    lastRoute_ = routeFrom(address, count, arrivalInterfaceOf(message));
+    if (length > kMaxDatagram) {
+        // Consumed already; the socket is sound, so the caller may read on at once.
+        if (QV_STATUS_SET(status, kStatusSocketError, kComponentCodec)) {
+            tStatusReason::badDatagram(status, length);
+        }
         return;
     }
-    std::uint8_t buffer[kMaxDatagram];
-    for (;;) {
-        tInterfaceIndex arrivedOn = kEveryInterface;
-        sockaddr_storage sender{};
-        const ssize_t length = receiveFrom(readySocket, buffer, arrivedOn, sender);
-        const auto [address, count] = senderOf(sender);
-        lastRoute_ = routeFrom(address, count, arrivedOn);
-        if (reportAbort(status)) {
-            return;  // a datagram read in this pass is dropped
-        }
-        if (length < 0 && (errno == EAGAIN || errno == EINTR)) {
-            if (!awaitDatagram(readySocket, status)) {
-                return;
-            }
-            continue;
-        }
-        if (length < 0) {
-            QV_STATUS_SET(status, kStatusSocketError, kComponentCodec);
-            return;
-        }
-        if (static_cast<std::size_t>(length) > kMaxDatagram) {
-            // Consumed already; the socket is sound, so the caller may read on at once.
-            if (QV_STATUS_SET(status, kStatusSocketError, kComponentCodec)) {
-                tStatusReason::badDatagram(status, static_cast<std::uint64_t>(length));
-            }
-            return;
-        }
-        if (length > 0) {
-            noteCompatibility(buffer[0], readySocket == eventSocket_.load());
-        }
-        unit.writeOctets(buffer, static_cast<std::size_t>(length), status);
-        return;
+    if (length > 0) {
+        noteCompatibility(batch.data[index][0], batch.socket == eventSocket_.load());
     }
+    unit.writeOctets(batch.data[index], length, status);
 }
 
 // Waits in steps of half a second until a receive socket is readable, an abort is requested

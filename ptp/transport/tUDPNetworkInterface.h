@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <vector>
@@ -116,6 +117,10 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
     bool isIpv6() const { return kind_ == tTransport::kUdpIpv6; }
     const char* groupText() const;
     bool awaitDatagram(int& readySocket, tStatus& status);
+    // Datagrams read together and handed out one per receive (POSIX: recvmmsg).
+    struct tReceiveBatch;
+    bool fillBatch(tStatus& status);
+    void deliver(tProtocolDataUnit& unit, tStatus& status);
     // The route of a datagram from the sender's address (4 or 16 octets, network order).
     tRoute routeFrom(const std::uint8_t* sender, std::size_t length,
                      tInterfaceIndex arrivedOn) const;
@@ -141,8 +146,9 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
     std::atomic<bool> padEventMessages_{false};
     // An eventfd (a loopback socket on Windows) that abortReceive and close signal.
     std::atomic<int> wakeEvent_{-1};
-    int lastSocket_ = -1;  // the socket read last; the receiving thread's only
-    tRoute lastRoute_;     // the receiving thread's only
+    int lastSocket_ = -1;                   // the socket read last; the receiving thread's only
+    tRoute lastRoute_;                      // the receiving thread's only
+    std::unique_ptr<tReceiveBatch> batch_;  // the receiving thread's only
 
     std::mutex receiveLock_;  // guards activeReceives_ and closing_
     std::condition_variable receiveIdle_;

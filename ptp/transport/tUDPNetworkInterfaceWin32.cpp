@@ -145,6 +145,9 @@ int newWakeSocket() {
 
 }  // namespace
 
+// Winsock reads one datagram at a time: no batch.
+struct tUDPNetworkInterface::tReceiveBatch {};
+
 tUDPNetworkInterface::tUDPNetworkInterface(tTransport kind, bool linkLocal) : kind_(kind) {
     groupAddress_ = inet_addr(kMulticastGroup);
     inet_pton(AF_INET6, linkLocal ? kIpv6LinkLocalGroup : kIpv6Group, group6_.data());

@@ -140,9 +140,10 @@ bool steady(const qvtest::TestNetwork& network, std::uint16_t clocks, std::uint1
         gap <= 1500 ? "yes" : "no", static_cast<double>(gap) / 1e3,
         static_cast<double>(reads) / wall.count());
     std::printf(
-        "  CPU of the expert and the poller %.2f cores (%.1f s in %.1f s); the simulated "
-        "clocks' thread %.2f cores\n",
-        cpu / wall.count(), cpu, wall.count(), responder / wall.count());
+        "  CPU of the expert and the poller %.2f cores (%.1f s in %.1f s, %.0f us a read); the "
+        "simulated clocks' thread %.2f cores\n",
+        cpu / wall.count(), cpu, wall.count(),
+        reads != 0 ? cpu * 1e6 / static_cast<double>(reads) : 0.0, responder / wall.count());
     std::printf("  memory: RSS %ld KiB before the expert, %ld KiB at the end, peak %ld KiB\n",
                 before, statusKilobytes("VmRSS:"), statusKilobytes("VmHWM:"));
     return served.present() == total;
@@ -195,7 +196,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "client namespace: %s\n", entry.failure().c_str());
         return 1;
     }
+    // Other work on the machine takes CPU from the poller: the figures depend on it.
+    const auto load = [](const char* when) {
+        double averages[3] = {};
+        if (getloadavg(averages, 3) == 3) {
+            std::printf("load average %s: %.2f %.2f %.2f on %ld processors\n", when, averages[0],
+                        averages[1], averages[2], sysconf(_SC_NPROCESSORS_ONLN));
+        }
+    };
+    load("before");
     const bool steadyOk = steady(network, clocks, ports, seconds, readers);
     const bool roundOk = round(network, roundClocks, ports, readers);
+    load("after");
     return steadyOk && roundOk ? 0 : 1;
 }

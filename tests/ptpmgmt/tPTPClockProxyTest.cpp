@@ -1,5 +1,5 @@
 // The clock proxy's own state: the cached clock description, the clock key, assign and
-// refreshClockDescription.
+// refreshClockDescription, reads sent ahead.
 #include "ptpmgmt/tPTPClockProxy.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/tStatusReason.h"
+#include "ptpmgmt/tReadAhead.h"
 #include "tests/ptpmgmt/ProxyFixture.h"
 #include "tests/support/FailingAllocation.h"
 
@@ -135,6 +137,53 @@ TEST_F(tPTPClockProxyTest, RefreshReplacesTheCachedDescriptionOnSuccessOnly) {
     tStatus status;
     proxy().getProductDescription(product, sizeof(product), status);
     EXPECT_STREQ(product, "renamed");
+}
+
+// GETs read ahead all go out, in order, before any is awaited; a later GET of each record
+// takes its answer (in any order, a refusal as if asked alone), a second GET asks again, and
+// answers never taken are not kept. A silent clock fails each with no answer.
+TEST_F(tPTPClockProxyTest, ReadAheadSendsTogetherAndEachGetTakesItsOwnAnswer) {
+    const auto sendAhead = [&](nQVPTPMGMT000::tReadAhead& ahead) {
+        nQVPTPMGMT000::iPTPClockProxy::tPayloads gets;
+        gets.push_back(std::make_unique<nQVPTP000::tDefaultDataSetTLV>());
+        gets.push_back(std::make_unique<nQVPTP000::tCurrentDataSetTLV>());
+        gets.push_back(std::make_unique<nQVPTP000::tParentDataSetTLV>());
+        proxy().readAhead(ahead, std::move(gets), status_);
+    };
+    managed().defaultDataSet.priority1 = 17;
+    clock_.refuse(0x2001);
+    const std::size_t before = network_.sentCount();
+    {
+        nQVPTPMGMT000::tReadAhead ahead;
+        sendAhead(ahead);
+        const auto sent = network_.sentDatagrams();
+        ASSERT_EQ(sent.size(), before + 3);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(decodeManagement(sent[before + i])->getPayload(status_)->getManagementId(),
+                      0x2000 + i);
+        }
+        tStatus refused;
+        proxy().getCurrentDataSet(refused);
+        EXPECT_EQ(tStatusReason::kindOf(refused), tStatusReason::tKind::kRefused);
+        EXPECT_EQ(proxy().getDefaultDataSet(status_).getPriority1(), 17);
+        EXPECT_EQ(network_.sentCount(), before + 3);
+        proxy().getDefaultDataSet(status_);
+        EXPECT_EQ(network_.sentCount(), before + 4);
+    }
+    EXPECT_TRUE(status_.succeeded());
+    EXPECT_EQ(node_.getTransceiver().storedResponseCount(), 0U);
+
+    clock_.setFault(Fault::silent);
+    proxy().setExchangeTimeout(20);
+    nQVPTPMGMT000::tReadAhead ahead;
+    sendAhead(ahead);
+    tStatus parent;
+    tStatus defaults;
+    proxy().getParentDataSet(parent);
+    proxy().getDefaultDataSet(defaults);
+    EXPECT_EQ(tStatusReason::kindOf(parent), tStatusReason::tKind::kNoAnswer);
+    EXPECT_EQ(tStatusReason::kindOf(defaults), tStatusReason::tKind::kNoAnswer);
+    EXPECT_EQ(network_.sentCount(), before + 7);
 }
 
 }  // namespace

@@ -178,6 +178,37 @@ TEST_F(tUDPNetworkInterfaceTest, AbortEndsOneReceive) {
     EXPECT_EQ(receiveInto(unit).code, 0);
 }
 
+// Datagrams read together still come one per receive, in order; a flood on one port holds
+// back a datagram on the other for one batch of reads at most.
+TEST_F(tUDPNetworkInterfaceTest, QueuedDatagramsComeInOrderAndAFloodHoldsUpNoOtherPort) {
+    tPlainSocket peer;
+    for (std::uint8_t i = 0; i < 40; ++i) {
+        peer.sendTo(320, {0x0D, i});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all queued by now
+    std::vector<std::uint8_t> general;
+    std::size_t eventAt = 0;
+    for (std::size_t n = 0; n < 41; ++n) {
+        ASSERT_EQ(receiveInto(unit).code, 0);
+        const auto octets = contents(unit);
+        if (octets[0] == 0x00) {
+            eventAt = n;
+        } else {
+            general.push_back(octets[1]);
+        }
+        if (n == 0) {
+            peer.sendTo(319, {0x00, 0x02});
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    EXPECT_GE(eventAt, 1U);
+    EXPECT_LE(eventAt, 16U);
+    ASSERT_EQ(general.size(), 40U);
+    for (std::uint8_t i = 0; i < 40; ++i) {
+        EXPECT_EQ(general[i], i);
+    }
+}
+
 TEST_F(tUDPNetworkInterfaceTest, OversizedDatagramFailsAndTheNextOneArrives) {
     tPlainSocket peer;
     peer.sendTo(320, std::vector<std::uint8_t>(1100, 0x0D));
