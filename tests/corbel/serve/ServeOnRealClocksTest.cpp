@@ -184,7 +184,7 @@ TEST(ServeOnRealClocks, CountsTheSyncASlaveReceivesForPrometheus) {
     ASSERT_TRUE(inClientNamespace.entered()) << inClientNamespace.failure();
     qvtest::HttpClient api("127.0.0.1", 8588);
     const std::string labels =
-        R"({item="02-11-22-FF-FE-33-44-66:1",clock_identity="02-11-22-FF-FE-33-44-66",domain="0")";
+        R"({item="02-11-22-FF-FE-33-44-66:1",clock_identity="02-11-22-FF-FE-33-44-66",domain="0",transport="udp4")";
     const std::string sync = "ptp_port_messages_received_total" + labels + R"(,type="sync"})";
     auto scrape = [&] {
         const auto answer = api.get("/metrics");
