@@ -43,7 +43,9 @@ const char* const kShowFooter =
     R"~(Each ITEM's tags are read from the clock one dataset at a time. A dataset the clock does
 not support (ptp4l: the time and the UTC properties) shows "(not supported by this clock)"
 and the command still succeeds, unless a TAG of it was named. * marks the tags that
-"corbel set" changes. With no ITEM: every clock that answers, a row each.)~";
+"corbel set" changes. linuxptp's values follow under a heading per group; a group the clock
+gave none of, all for one reason, is that one line ("port statistics: not known to this
+clock"); --json lists every tag. With no ITEM: every clock that answers, a row each.)~";
 
 const char* const kWatchFooter =
     R"(Discovers once, then reads every clock each interval. On a terminal: a live table, redrawn

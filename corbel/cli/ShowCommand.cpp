@@ -3,35 +3,14 @@
 #include "corbel/ItemName.h"
 #include "corbel/TagCatalog.h"
 #include "corbel/ValueJson.h"
-#include "corbel/ValueWords.h"
 #include "corbel/cli/CommandContext.h"
 #include "corbel/cli/Commands.h"
-#include "corbel/cli/Table.h"
+#include "corbel/cli/ItemTable.h"
 
 // corbel show ITEM... [TAG...]: each item's settings, read one group of tags at a time, so
 // that a group the clock does not support shows as such and the rest still shows.
 
 namespace corbel {
-
-namespace {
-
-// One row per tag, by dataset; a tag the clock did not give says why.
-void printItem(const ItemReading& reading) {
-    Table table;
-    table.add({" ", "NAME", "VALUE"});
-    for (const kxSysAttributeTagID tag : reading.tagsInOrder()) {
-        const TagInfo* info = findTag(tag);
-        const auto value = reading.values.find(tag);
-        table.add({info != nullptr && info->settable ? "*" : " ", tagName(tag),
-                   value != reading.values.end() ? valueText(tag, value->second)
-                                                 : "(" + reading.unread.at(tag).words() + ")"});
-    }
-    std::printf("%s\n", reading.item.c_str());
-    table.print("  ");
-    std::printf("  (* settable with corbel set)\n");
-}
-
-}  // namespace
 
 ExitCode runShow(const Options& options, const std::vector<std::string>& arguments) {
     const Output output(options.json);
@@ -64,7 +43,7 @@ ExitCode runShow(const Options& options, const std::vector<std::string>& argumen
             document[item] = itemJson(reading);
         } else if (!reading.lookupFailure) {
             std::printf("%s", &item == &items.front() ? "" : "\n");
-            printItem(reading);
+            std::fputs(itemTable(reading).c_str(), stdout);
         }
         code = worse(code, context.reportReading(reading, !wanted.empty()));
     }

@@ -15,17 +15,29 @@ std::size_t widthOf(const std::string& text) {
 
 }  // namespace
 
+void Table::reserveWidth(std::size_t column, std::size_t width) {
+    widths_.resize(std::max(widths_.size(), column + 1));
+    widths_[column] = std::max(widths_[column], width);
+}
+
 std::string Table::render(const std::string& indent) const {
-    std::vector<std::size_t> widths;
-    for (const auto& row : rows_) {
+    std::vector<std::size_t> widths = widths_;
+    for (const auto& [row, isLine] : rows_) {
+        if (isLine) {
+            continue;
+        }
         widths.resize(std::max(widths.size(), row.size()));
         for (std::size_t column = 0; column < row.size(); ++column) {
             widths[column] = std::max(widths[column], widthOf(row[column]));
         }
     }
     std::string text;
-    for (const auto& row : rows_) {
+    for (const auto& [row, isLine] : rows_) {
         std::string line = indent;
+        if (isLine) {
+            text += line + row.front() + "\n";
+            continue;
+        }
         for (std::size_t column = 0; column < row.size(); ++column) {
             line += row[column];
             if (column + 1 < row.size()) {

@@ -192,16 +192,23 @@ TEST_F(Corbel, ShowsWordsAndWritesPriority1OnPtpd) {
         {"tag": "0xE006000", "type": "u32", "value": 60, "settable": true}}})"));
 }
 
-// ptp4l answers neither TIME nor UTC_PROPERTIES: a normal answer, shown as such.
+// ptp4l answers neither TIME nor UTC_PROPERTIES, nor PORT_PROPERTIES_NP over the network, and
+// ptpd none of linuxptp's ids: normal answers, shown as such.
 TEST_F(Corbel, ShowsWhatPtp4lDoesNotSupportAndSucceeds) {
     QV_REQUIRE_CORBEL_NETWORK();
     const auto shown = corbel("show " + kPtp4l);
     EXPECT_EQ(shown.exitStatus, 0) << shown.output;
     for (const char* row : {"*  time                       (not supported by this clock)",
                             "   leap59                     (not supported by this clock)",
-                            "*  priority1                  100"}) {
+                            "*  priority1                  100",
+                            // linuxptp's groups under headings; one refused whole is one line
+                            "\n  time status:\n     masterOffset  ",
+                            "\n  port properties: not supported by this clock\n"}) {
         EXPECT_NE(shown.output.find(row), std::string::npos) << row << "\n" << shown.output;
     }
+    const auto ptpd = corbel("show " + kPtpd).output;
+    EXPECT_NE(ptpd.find("\n  port statistics: not known to this clock\n"), std::string::npos)
+        << ptpd;
 }
 
 TEST_F(Corbel, WatchGivesOneJsonSamplePerClockAndIntervalAndEndsOnCtrlC) {
