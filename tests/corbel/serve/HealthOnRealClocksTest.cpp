@@ -12,6 +12,7 @@
 
 #include "tests/corbel/serve/ChildProcess.h"
 #include "tests/corbel/serve/HttpClient.h"
+#include "tests/corbel/serve/Prometheus.h"
 #include "tests/support/NetworkNamespaceEntry.h"
 #include "tests/support/NetworkTestGuard.h"
 #include "tests/support/TestNetwork.h"
@@ -53,13 +54,6 @@ class Watchers {
         rules << shipped.rdbuf();
         std::ofstream(folder_ / "rules.yml")
             << std::regex_replace(rules.str(), std::regex("for: 1m"), "for: 1s");
-        std::ofstream(folder_ / "prometheus.yml")
-            << "global: {scrape_interval: 1s, evaluation_interval: 1s}\n"
-               "rule_files: ['"
-            << (folder_ / "rules.yml").string()
-            << "']\n"
-               "scrape_configs: [{job_name: corbel, static_configs: [{targets: "
-               "['127.0.0.1:8588']}]}]\n";
         auto serve = command({QV_CORBEL_PROGRAM});
         for (const char* name : {"br0", "br1"}) {
             if (interfaces.find(name) != std::string::npos) {
@@ -68,11 +62,8 @@ class Watchers {
         }
         serve.insert(serve.end(), {"serve", "--read-only"});
         serve_.emplace(serve, folder_ / "serve.log");
-        prometheus_.emplace(
-            command({"prometheus", "--config.file=" + (folder_ / "prometheus.yml").string(),
-                     "--storage.tsdb.path=" + (folder_ / "data").string(),
-                     "--web.listen-address=127.0.0.1:9090"}),
-            folder_ / "prometheus.log");
+        prometheus_ =
+            qvtest::startPrometheus(network.clientNamespace(), folder_, folder_ / "rules.yml");
     }
     ~Watchers() {
         prometheus_.reset();
@@ -113,7 +104,8 @@ class Watchers {
 
     std::filesystem::path folder_;
     std::vector<std::string> inClient_;
-    std::optional<qvtest::ChildProcess> serve_, prometheus_;
+    std::optional<qvtest::ChildProcess> serve_;
+    std::unique_ptr<qvtest::ChildProcess> prometheus_;
 };
 
 // corbel check on the client's bridges named in `interfaces` ("br0" or "br0 br1").

@@ -14,6 +14,7 @@
 
 #include "tests/corbel/serve/ChildProcess.h"
 #include "tests/corbel/serve/HttpClient.h"
+#include "tests/corbel/serve/Prometheus.h"
 #include "tests/support/NetworkNamespaceEntry.h"
 #include "tests/support/NetworkTestGuard.h"
 #include "tests/support/TestNetwork.h"
@@ -128,16 +129,7 @@ TEST(ServeOnRealClocks, ShowsTheClocksWritesWithTheTokenOnlyAndFeedsPrometheus) 
               60);
 
     // A real Prometheus scraping every second has a series of the offset of each clock.
-    std::ofstream(folder / "prometheus.yml")
-        << "global: {scrape_interval: 1s}\n"
-           "scrape_configs: [{job_name: corbel, static_configs: [{targets: "
-           "['127.0.0.1:8588']}]}]\n";
-    auto promCommand = inClient;
-    promCommand.insert(promCommand.end(),
-                       {"prometheus", "--config.file=" + (folder / "prometheus.yml").string(),
-                        "--storage.tsdb.path=" + (folder / "data").string(),
-                        "--web.listen-address=127.0.0.1:9090"});
-    qvtest::ChildProcess prometheus(promCommand, folder / "prometheus.log");
+    const auto prometheus = qvtest::startPrometheus(network.clientNamespace(), folder);
     qvtest::HttpClient query("127.0.0.1", 9090);
     const json series =
         awaitJson([&] { return query.get("/api/v1/query?query=ptp_offset_from_master_seconds"); },
@@ -146,7 +138,7 @@ TEST(ServeOnRealClocks, ShowsTheClocksWritesWithTheTokenOnlyAndFeedsPrometheus) 
     ASSERT_EQ(series.size(), 2u) << series;
     std::set<std::string> items = {series[0]["metric"]["item"], series[1]["metric"]["item"]};
     EXPECT_EQ(items, (std::set<std::string>{kPtp4l, kPtpd}));
-    prometheus.stop();
+    prometheus->stop();
     // ptp4l refused TIME, UTC_PROPERTIES and (over the network) PORT_PROPERTIES_NP once, ptpd
     // linuxptp's five ids once, and neither was asked for them again.
     EXPECT_NE(
@@ -209,16 +201,7 @@ TEST(ServeOnRealClocks, CountsTheSyncASlaveReceivesForPrometheus) {
     EXPECT_TRUE(sampleOf(metrics, "ptp_master_offset_seconds" + labels + "}")) << metrics;
     EXPECT_TRUE(sampleOf(metrics, "ptp_as_capable" + labels + "}")) << metrics;
 
-    std::ofstream(folder / "prometheus.yml")
-        << "global: {scrape_interval: 1s}\n"
-           "scrape_configs: [{job_name: corbel, static_configs: [{targets: "
-           "['127.0.0.1:8588']}]}]\n";
-    auto promCommand = inClient;
-    promCommand.insert(promCommand.end(),
-                       {"prometheus", "--config.file=" + (folder / "prometheus.yml").string(),
-                        "--storage.tsdb.path=" + (folder / "data").string(),
-                        "--web.listen-address=127.0.0.1:9090"});
-    qvtest::ChildProcess prometheus(promCommand, folder / "prometheus.log");
+    const auto prometheus = qvtest::startPrometheus(network.clientNamespace(), folder);
     qvtest::HttpClient query("127.0.0.1", 9090);
     const json rates = awaitJson(
         [&] {
@@ -230,7 +213,7 @@ TEST(ServeOnRealClocks, CountsTheSyncASlaveReceivesForPrometheus) {
         40s)["data"]["result"];
     ASSERT_EQ(rates.size(), 1u) << rates;
     EXPECT_EQ(rates[0]["metric"]["item"], "02-11-22-FF-FE-33-44-66:1");
-    prometheus.stop();
+    prometheus->stop();
     EXPECT_EQ(serve.stop(), 0);
     std::filesystem::remove_all(folder);
 }
