@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -8,6 +9,8 @@
 #include "tests/network/Flooder.h"
 #include "tests/network/ManagementClient.h"
 #include "tests/support/NetworkTestGuard.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -24,7 +27,7 @@ void expectFloodAbsorbed(const std::string& transport, nQVPTP000::tTransport kin
     qvtest::TestNetwork network(
         {"ptp4l:domain=0:desc=flooded:transport=" + transport, "none:transport=" + transport});
     ASSERT_TRUE(network.isUp()) << network.failure();
-    qvtest::ManagementClient client(network.clientNamespace(), kind);
+    qvtest::ManagementClient client(network.clientNamespace(), kind, network.clocks()[0].uds);
     tStatus status;
     const auto proxies = client.findClocks(500, status);
     ASSERT_EQ(proxies.size(), 1U) << client.failure() << qvtest::describe(status);
@@ -72,16 +75,39 @@ TEST(FloodTest, BadDatagramsOverIpv6NeitherLoseExchangesNorDeafenTheClient) {
     expectFloodAbsorbed("udp6", nQVPTP000::tTransport::kUdpIpv6, datagrams("fe80::51:56ff:fe00:1"));
 }
 
+qvtest::FrameFloodTarget targetIn(const qvtest::TestNetwork& network) {
+    return {{0x02, 0x51, 0x56, 0x00, 0x00, 0x01},
+            network.clocks()[0].identity,
+            qvtest::ManagementClient::kIdentity,
+            qvtest::ManagementClient::kPortNumber};
+}
+
 TEST(FloodTest, BadFramesNeitherLoseExchangesNorDeafenTheClient) {
     QV_REQUIRE_TEST_NETWORK("ptp4l");
+    expectFloodAbsorbed("l2", nQVPTP000::tTransport::kEthernet,
+                        [](const qvtest::TestNetwork& network, std::string& failure) {
+                            return qvtest::floodFrames(network.clocks()[1].nameSpace,
+                                                       targetIn(network), 4000, 2000, failure);
+                        });
+}
+
+// Whoever may write to the client's own socket path (it lives in the file system, under /run
+// or the temporary folder, named after our process) sends it bad datagrams.
+TEST(FloodTest, BadDatagramsOnTheLocalSocketNeitherLoseExchangesNorDeafenTheClient) {
+    QV_REQUIRE_TEST_NETWORK("ptp4l");
     expectFloodAbsorbed(
-        "l2", nQVPTP000::tTransport::kEthernet,
+        "udp4", nQVPTP000::tTransport::kLocalSocket,
         [](const qvtest::TestNetwork& network, std::string& failure) {
-            const qvtest::FrameFloodTarget target{{0x02, 0x51, 0x56, 0x00, 0x00, 0x01},
-                                                  network.clocks()[0].identity,
-                                                  qvtest::ManagementClient::kIdentity,
-                                                  qvtest::ManagementClient::kPortNumber};
-            return qvtest::floodFrames(network.clocks()[1].nameSpace, target, 4000, 2000, failure);
+            const std::string prefix = "qv1588-uds." + std::to_string(getpid()) + ".";
+            std::string ours;
+            for (const auto& folder :
+                 {std::filesystem::path("/run"), std::filesystem::temp_directory_path()}) {
+                for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                    const std::string name = entry.path().filename().string();
+                    ours = name.rfind(prefix, 0) == 0 ? entry.path().string() : ours;
+                }
+            }
+            return qvtest::floodSocket(ours, targetIn(network), 4000, 2000, failure);
         });
 }
 
