@@ -53,11 +53,21 @@ int openSocket(const std::string& address) {
     return fd;
 }
 
-void pace(std::chrono::steady_clock::time_point started, long n, long perSecond) {
-    if (perSecond > 0) {
-        std::this_thread::sleep_until(started +
-                                      std::chrono::microseconds(n * 1000000L / perSecond));
+// Sends message n = 0 .. count-1 by `sendOne` (the result of a send) on `fd`, at most
+// `perSecond` a second, then closes `fd`; answers how many went out.
+template <typename SendOne>
+long sendPaced(int fd, long count, long perSecond, SendOne sendOne) {
+    const auto started = std::chrono::steady_clock::now();
+    long sent = 0;
+    for (long n = 0; n < count; ++n) {
+        if (perSecond > 0) {
+            std::this_thread::sleep_until(started +
+                                          std::chrono::microseconds(n * 1000000L / perSecond));
+        }
+        sent += sendOne(n) >= 0 ? 1 : 0;
     }
+    close(fd);
+    return sent;
 }
 
 // A PTP management RESPONSE carrying PRIORITY1 = 7, laid out as IEEE 1588 clause 13.3 (header),
@@ -129,19 +139,12 @@ long floodFrames(const std::string& nameSpace, const FrameFloodTarget& target, l
     to.sll_family = AF_PACKET;
     to.sll_ifindex = static_cast<int>(if_nametoindex("eth0"));
     to.sll_halen = 6;
-    const auto started = std::chrono::steady_clock::now();
-    long sent = 0;
-    for (long n = 0; n < count; ++n) {
-        pace(started, n, perSecond);
+    return sendPaced(fd, count, perSecond, [&](long n) {
         const auto frame = hostileFrame(target, n);
         std::copy_n(frame.begin(), 6, to.sll_addr);
-        sent += sendto(fd, frame.data(), frame.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                       sizeof to) >= 0
-                    ? 1
-                    : 0;
-    }
-    close(fd);
-    return sent;
+        return sendto(fd, frame.data(), frame.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                      sizeof to);
+    });
 }
 
 long floodSocket(const std::string& path, const FrameFloodTarget& target, long count,
@@ -154,10 +157,7 @@ long floodSocket(const std::string& path, const FrameFloodTarget& target, long c
         return -1;
     }
     std::memcpy(to.sun_path, path.data(), path.size());
-    const auto started = std::chrono::steady_clock::now();
-    long sent = 0;
-    for (long n = 0; n < count; ++n) {
-        pace(started, n, perSecond);
+    return sendPaced(fd, count, perSecond, [&](long n) {
         const auto k = static_cast<std::size_t>(n);
         auto octets = answerFrame(target, false, 0x88F7, 0, static_cast<std::uint16_t>(n % 256));
         octets.erase(octets.begin(), octets.begin() + 14);  // the PTP message alone
@@ -167,13 +167,9 @@ long floodSocket(const std::string& path, const FrameFloodTarget& target, long c
                                        : 40 + k % 200,
                           static_cast<std::uint8_t>(n));
         }
-        sent += sendto(fd, octets.data(), octets.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                       sizeof to) >= 0
-                    ? 1
-                    : 0;
-    }
-    close(fd);
-    return sent;
+        return sendto(fd, octets.data(), octets.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                      sizeof to);
+    });
 }
 
 long flood(const std::string& nameSpace, const std::string& address, long count, long perSecond,
@@ -186,10 +182,7 @@ long flood(const std::string& nameSpace, const std::string& address, long count,
     }
     // A management message whose messageLength promises 100 octets, cut inside its header.
     const std::vector<std::uint8_t> truncated = {0x0D, 0x02, 0x00, 100, 0, 0, 0, 0, 0, 0};
-    const auto started = std::chrono::steady_clock::now();
-    long sent = 0;
-    for (long n = 0; n < count; ++n) {
-        pace(started, n, perSecond);
+    return sendPaced(fd, count, perSecond, [&](long n) {
         const auto k = static_cast<std::size_t>(n);
         const std::size_t size = k % 4 == 0   ? 1025 + k * 7919 % (largest - 1025)
                                  : k % 4 == 2 ? 40 + k % 200
@@ -200,13 +193,9 @@ long flood(const std::string& nameSpace, const std::string& address, long count,
         // fault of the port and stops answering.
         const bool toGroup = (n / 4) % 2 == 0 && !octets.empty();
         const Destination to(address, toGroup, (n / 8) % 2 == 0 ? 319 : 320);
-        sent += sendto(fd, octets.data(), octets.size(), 0,
-                       reinterpret_cast<const sockaddr*>(&to.storage), to.length) >= 0
-                    ? 1
-                    : 0;
-    }
-    close(fd);
-    return sent;
+        return sendto(fd, octets.data(), octets.size(), 0,
+                      reinterpret_cast<const sockaddr*>(&to.storage), to.length);
+    });
 }
 
 }  // namespace qvtest
