@@ -75,6 +75,7 @@ TEST(FloodTest, BadDatagramsOverIpv6NeitherLoseExchangesNorDeafenTheClient) {
     expectFloodAbsorbed("udp6", nQVPTP000::tTransport::kUdpIpv6, datagrams("fe80::51:56ff:fe00:1"));
 }
 
+// Fake answers from the test's ptp4l to the client, whose br0 has the MAC above.
 qvtest::FrameFloodTarget targetIn(const qvtest::TestNetwork& network) {
     return {{0x02, 0x51, 0x56, 0x00, 0x00, 0x01},
             network.clocks()[0].identity,
