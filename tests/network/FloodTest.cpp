@@ -14,7 +14,7 @@
 
 namespace {
 
-// Sends the flood from the namespace of the clock spec "none" and answers how many went out.
+// Sends the flood from the bare namespace ("none", the second) and answers how many went out.
 using tFlood = std::function<long(const qvtest::TestNetwork&, std::string& failure)>;
 
 // A third host floods the client with bad datagrams while it exchanges with a real ptp4l:
