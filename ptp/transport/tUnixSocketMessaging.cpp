@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -107,6 +108,11 @@ void tUnixSocketMessaging::open(tStatus& status) {
     socket_ = fd;
     if (fd >= 0) {
         boundPath_ = bindPrivatePath(fd);
+        // A clock's socket queues only a few datagrams: a send to a full one waits while the
+        // clock reads, but no longer than this, so that a clock that stops reading (frozen,
+        // hung) cannot hold the sending thread.
+        const timeval limit{0, kSendWaitMilliseconds * 1000};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     }
     const char* failed = wakeEvent_.load() < 0 ? "eventfd"
                          : fd < 0              ? "socket"

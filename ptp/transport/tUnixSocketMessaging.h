@@ -27,6 +27,7 @@ class tUnixSocketMessaging final : public iPTPPortMessaging {
   public:
     static constexpr std::size_t kMaxDatagram = 1024;
     static constexpr int kWaitStepMilliseconds = 500;
+    static constexpr int kSendWaitMilliseconds = 500;
 
     tUnixSocketMessaging() = default;
     ~tUnixSocketMessaging() override;
@@ -46,6 +47,7 @@ class tUnixSocketMessaging final : public iPTPPortMessaging {
     void sendEventMessage(tProtocolDataUnit& unit, tStatus& status) override;
     void sendGeneralMessage(tProtocolDataUnit& unit, tStatus& status) override;
     // To the route's path alone when it names one of ours; fails only when no send succeeded.
+    // A send to a clock whose socket's queue is full waits at most kSendWaitMilliseconds.
     void sendGeneralMessageVia(tProtocolDataUnit& unit, const tRoute& route,
                                tStatus& status) override;
     // A datagram longer than 1024 octets, or one from a socket that is none of our paths, is

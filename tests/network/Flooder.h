@@ -1,7 +1,9 @@
 #ifndef QV_TESTS_NETWORK_FLOODER_H
 #define QV_TESTS_NETWORK_FLOODER_H
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace qvtest {
@@ -15,6 +17,30 @@ namespace qvtest {
 // went out, or -1 with `failure`.
 long flood(const std::string& nameSpace, const std::string& address, long count, long perSecond,
            std::size_t largest, std::string& failure);
+
+// Where the Ethernet flood aims: the client's MAC, and the port identities of the clock that
+// the fake answers claim to come from and of the client that they claim to answer.
+struct FrameFloodTarget {
+    std::array<std::uint8_t, 6> clientMac{};
+    std::array<std::uint8_t, 8> clockIdentity{}, clientIdentity{};
+    std::uint16_t clientPortNumber = 0;
+};
+
+// Hostile Ethernet frames from `nameSpace`'s eth0, sent as `flood` sends datagrams, to the PTP
+// group and to the client's MAC in turn: PTP frames cut inside their header, of
+// transportSpecific 1 or under other ethertypes (to the group only) with the sequence ids of a
+// short test's requests (0 to 255), with garbage after a valid header, and PRIORITY1 answers
+// (value 7) of domain 7 or with sequence ids from 0x8000 up, which no request of a short test
+// has.
+long floodFrames(const std::string& nameSpace, const FrameFloodTarget& target, long count,
+                 long perSecond, std::string& failure);
+
+// Bad datagrams to the UNIX datagram socket bound at `path`, from a socket of no clock, paced
+// as `flood` sends: oversized ones (1025 octets up), empty ones, garbage, and PRIORITY1
+// answers (value 7) from `target`'s clock to its client with the sequence ids of a short
+// test's requests (0 to 255).
+long floodSocket(const std::string& path, const FrameFloodTarget& target, long count,
+                 long perSecond, std::string& failure);
 
 }  // namespace qvtest
 

@@ -9,7 +9,8 @@ namespace qvtest {
 
 using nQVPTPMGMT000::tPTPClockProxy;
 
-ManagementClient::ManagementClient(const std::string& nameSpace, nQVPTP000::tTransport kind)
+ManagementClient::ManagementClient(const std::string& nameSpace, nQVPTP000::tTransport kind,
+                                   const std::string& udsPath)
     : transport_(kind) {
     NetworkNamespaceEntry entry(nameSpace);
     if (!entry.entered()) {
@@ -26,10 +27,16 @@ ManagementClient::ManagementClient(const std::string& nameSpace, nQVPTP000::tTra
     } else if (kind == nQVPTP000::tTransport::kUdpIpv6) {
         transport_.useInterfaces(std::move(bridge));
     }
+    local_.usePaths({udsPath});
+    nQVPTP000::iPTPPortMessaging* messaging = &transport_;
+    if (ethernet) {
+        messaging = &ethernet_;
+    } else if (kind == nQVPTP000::tTransport::kLocalSocket) {
+        messaging = &local_;
+    }
     tStatus status;
     node_ = std::make_unique<nQVPTPMGMT000::tPTPMgmtNode>(
-        ethernet ? static_cast<nQVPTP000::iPTPPortMessaging*>(&ethernet_) : &transport_,
-        nQVPTP000::tClockIdentity(kIdentity.data()), kPortNumber, status);
+        messaging, nQVPTP000::tClockIdentity(kIdentity.data()), kPortNumber, status);
     node_->open(status);
     open_ = status.succeeded();
     if (!open_) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/tStatusReason.h"
 
@@ -37,6 +38,7 @@ class tClockSocket {
     tClockSocket& operator=(const tClockSocket&) = delete;
 
     bool bound() const { return bound_; }
+    void takeOne() { ASSERT_GT(recv(fd_, nullptr, 0, MSG_TRUNC), 0); }
     // Answers from `replier`'s socket when given: a stranger to whoever asked.
     void echoOne(const tClockSocket* replier = nullptr) {
         char buffer[256];
@@ -127,6 +129,35 @@ TEST_F(UnixSocketTest, AnswerComesBackWithThePathNumberAndStrangersAreDropped) {
     clock.echoOne(&stranger);
     local.receive(unit, status);
     EXPECT_EQ(tStatusReason::kindOf(status), tStatusReason::tKind::kBadDatagram);
+}
+
+// A clock's socket queues a few datagrams only. A burst beyond that goes out while the
+// clock reads; to a clock that stops reading (frozen, or hung) a send fails in time instead
+// of holding the sending thread until it reads again.
+TEST_F(UnixSocketTest, SendsWaitForAReadingClockButNotForeverForOneThatStopped) {
+    tClockSocket clock(folder_ + "/clock");
+    ASSERT_TRUE(clock.bound());
+    tUnixSocketMessaging local;
+    local.usePaths({folder_ + "/clock"});
+    tStatus status;
+    local.open(status);
+    tProtocolDataUnit unit(status);
+    const std::uint8_t request[] = {0x0D, 0x02, 0x00, 0x04};
+    unit.writeOctets(request, sizeof request, status);
+    std::thread reader([&clock] {
+        for (int n = 0; n < 50; ++n) {
+            clock.takeOne();
+        }
+    });
+    for (int n = 0; n < 50; ++n) {
+        local.sendGeneralMessage(unit, status);
+    }
+    reader.join();
+    EXPECT_TRUE(status.succeeded());
+    for (int n = 0; n < 100000 && status.succeeded(); ++n) {
+        local.sendGeneralMessage(unit, status);
+    }
+    EXPECT_EQ(status.code, kStatusSocketError);
 }
 
 }  // namespace
