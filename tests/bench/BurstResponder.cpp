@@ -46,13 +46,16 @@ std::vector<std::uint8_t> corpusAnswer(const std::string& name = "clock_descript
     return hexOctets(text.str());
 }
 
-// ptp4l's answers to the GETs of a read of every group, by the management id they answer:
+// ptp4l's answers to the GETs of a read of every group (linuxptp's own too, which corbel serve
+// asks), by the management id they answer:
 // that of the management TLV, or the one an error status TLV names two octets later.
 std::map<std::uint16_t, std::vector<std::uint8_t>> corpusReads() {
     std::map<std::uint16_t, std::vector<std::uint8_t>> answers;
     for (const char* name :
          {"clock_description", "default_data_set", "current_data_set", "parent_data_set",
-          "time_properties_data_set", "port_data_set", "time-error", "utc_properties-error"}) {
+          "time_properties_data_set", "port_data_set", "time-error", "utc_properties-error",
+          "time_status_np", "port_stats_np", "grandmaster_settings_np", "port_data_set_np",
+          "port_properties_np-error"}) {
         std::vector<std::uint8_t> answer = corpusAnswer(name);
         if (answer.size() >= kMinimumRequest + 2) {
             const std::size_t id =
