@@ -114,10 +114,11 @@ async function readEvents() {
   state.lastEvent = Math.max(state.lastEvent, answer.last);
 }
 
-// The checks run once the first discovery ended: until then the server answers 503.
+// The checks run once the first discovery ended: until then the server answers 503. The
+// page shows only what is not ok, so it asks for nothing else (the counts are of all).
 async function readHealth() {
   try {
-    state.health = await getJson('/api/v1/health');
+    state.health = await getJson('/api/v1/health?worst=unknown');
   } catch (failure) {
     if (!(failure instanceof ApiError && failure.status === 503)) {
       throw failure;

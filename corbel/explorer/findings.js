@@ -44,7 +44,7 @@ export function renderFindings(health, list, summary) {
   const signature = JSON.stringify(findings.map((check) =>
     [check.check, check.item, check.verdict, check.message]));
   if (health) {
-    const total = health.checks.length;
+    const total = Object.values(health.counts).reduce((sum, count) => sum + count, 0);
     setText(summary, findings.length === 0 ? `All ${total} health checks are ok.` :
       `${findings.length} of ${total} health checks are not ok.`);
   } else {

@@ -128,7 +128,7 @@ HttpResponse Api::route(const HttpRequest& request,
         return only("GET", [this] { return status(); });
     }
     if (api && count == 3 && segments[2] == "health") {
-        return only("GET", [this] { return health(); });
+        return only("GET", [&] { return health(request); });
     }
     if (api && count == 3 && segments[2] == "events") {
         return only("GET", [&] { return events(request); });
@@ -196,12 +196,20 @@ HttpResponse Api::clock(const std::string& item, const std::string& part) const 
                 part.empty() ? clockJson(*clock, true) : historyJson(*clock, settings_.interval));
 }
 
-HttpResponse Api::health() const {
+HttpResponse Api::health(const HttpRequest& request) const {
+    std::optional<Verdict> worst;
+    if (const auto given = request.query.find("worst"); given != request.query.end()) {
+        worst = parseVerdict(given->second);
+        if (!worst) {
+            return error(400, "worst takes a verdict: critical, warning, unknown or ok");
+        }
+    }
     const auto report = state_.health().report();
     if (!report) {
         return error(503, "the health checks have not run yet; try again in a moment");
     }
-    return {200, kJson, report->body(), {{"Cache-Control", "no-store"}}};
+    // Written by the health thread: here it is only copied out.
+    return {200, kJson, report->body.answer(worst), {{"Cache-Control", "no-store"}}};
 }
 
 HttpResponse Api::events(const HttpRequest& request) const {
@@ -294,9 +302,13 @@ HttpResponse Api::write(const HttpRequest& request, const std::string& item) con
 HttpResponse Api::metrics() const {
     return {200,
             "text/plain; version=0.0.4; charset=utf-8",
-            metricsText(*state_.snapshot(), state_.counters()) +
-                healthMetricsText(state_.health().report().get()),
+            metricsText(*state_.snapshot(), state_.counters()) + healthMetrics(),
             {{"Cache-Control", "no-store"}}};
+}
+
+std::string Api::healthMetrics() const {
+    const auto report = state_.health().report();
+    return report ? report->metrics : healthMetricsText(nullptr);
 }
 
 HttpResponse Api::asset(const std::string& name) {

@@ -45,10 +45,11 @@ class Api {
     HttpResponse status() const;
     HttpResponse clocks() const;
     HttpResponse clock(const std::string& item, const std::string& part) const;
-    HttpResponse health() const;
+    HttpResponse health(const HttpRequest& request) const;
     HttpResponse events(const HttpRequest& request) const;
     HttpResponse write(const HttpRequest& request, const std::string& item) const;
     HttpResponse metrics() const;
+    std::string healthMetrics() const;
     static HttpResponse asset(const std::string& name);
     static const ClockStatus* find(const Snapshot& snapshot, const std::string& item,
                                    HttpResponse& missing);

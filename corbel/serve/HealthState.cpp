@@ -4,12 +4,16 @@
 
 namespace corbel {
 
-const std::string& HealthReport::body() const {
-    std::call_once(made_, [this] {
-        // Text of a clock that is not UTF-8 is shown with U+FFFD rather than failing.
-        body_ = healthJson(*this).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    });
-    return body_;
+std::string HealthBody::answer(std::optional<Verdict> worst) const {
+    if (!worst || ends.back() == ends[verdictRank(*worst)]) {
+        return text;
+    }
+    return text.substr(0, ends[verdictRank(*worst)]) + "]}";
+}
+
+void HealthReport::write() {
+    body = healthBody(*this);
+    metrics = healthMetricsText(this);
 }
 
 std::shared_ptr<const HealthReport> HealthState::report() const {

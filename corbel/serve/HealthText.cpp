@@ -9,18 +9,13 @@ namespace corbel {
 
 namespace {
 
-// The order of attention: critical, warning, unknown, ok (moreSevere's order).
-int rank(Verdict verdict) {
-    switch (verdict) {
-        case Verdict::critical:
-            return 0;
-        case Verdict::warning:
-            return 1;
-        case Verdict::unknown:
-            return 2;
-        default:
-            return 3;
-    }
+// Text of a clock that is not UTF-8 is shown with U+FFFD rather than failing.
+std::string dumped(const nlohmann::ordered_json& json) {
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::size_t rankOf(const nlohmann::ordered_json& check) {
+    return verdictRank(*parseVerdict(check["verdict"].get_ref<const std::string&>()));
 }
 
 // A label value with \, " and line ends escaped, as the text format wants.
@@ -33,6 +28,19 @@ std::string escaped(const std::string& value) {
 }
 
 }  // namespace
+
+std::size_t verdictRank(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::critical:
+            return 0;
+        case Verdict::warning:
+            return 1;
+        case Verdict::unknown:
+            return 2;
+        default:
+            return 3;
+    }
+}
 
 Observation observationOf(const Snapshot& snapshot, WallTime now,
                           std::chrono::steady_clock::time_point steadyNow) {
@@ -58,10 +66,31 @@ nlohmann::ordered_json healthJson(const HealthReport& report) {
         document[key] = std::move(value);
     }
     auto& checks = document["checks"].get_ref<nlohmann::ordered_json::array_t&>();
-    std::ranges::stable_sort(checks, {}, [](const nlohmann::ordered_json& check) {
-        return rank(*parseVerdict(check["verdict"].get_ref<const std::string&>()));
-    });
+    std::ranges::stable_sort(checks, {}, rankOf);
     return document;
+}
+
+HealthBody healthBody(const HealthReport& report) {
+    nlohmann::ordered_json document = healthJson(report);
+    const auto checks = std::move(document["checks"].get_ref<nlohmann::ordered_json::array_t&>());
+    document.erase("checks");
+    // The checks come last, each written on its own, so that where a verdict's checks end
+    // is known.
+    HealthBody body{dumped(document), {}};
+    body.text.back() = ',';
+    body.text += "\"checks\":[";
+    std::size_t rank = 0;
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        for (; rank < rankOf(checks[i]); ++rank) {
+            body.ends[rank] = body.text.size();
+        }
+        body.text += (i == 0 ? "" : ",") + dumped(checks[i]);
+    }
+    for (; rank < body.ends.size(); ++rank) {
+        body.ends[rank] = body.text.size();
+    }
+    body.text += "]}";
+    return body;
 }
 
 std::string healthMetricsText(const HealthReport* report) {

@@ -18,10 +18,15 @@ namespace corbel {
 Observation observationOf(const Snapshot& snapshot, WallTime now,
                           std::chrono::steady_clock::time_point steadyNow);
 
+// A verdict's place in the order of attention: 0 critical, 1 warning, 2 unknown, 3 ok.
+std::size_t verdictRank(Verdict verdict);
+
 // GET /api/v1/health: {"time", "status", "clocks", "domains", "counts", "checks"} with the
 // checks the worst first (critical, warning, unknown, ok), in the engine's order within a
 // verdict.
 nlohmann::ordered_json healthJson(const HealthReport& report);
+// The same as text, with where each verdict's checks end.
+HealthBody healthBody(const HealthReport& report);
 
 // The family ptp_check_status{check, item, domain}: the verdict's number (0 ok, 1 warning,
 // 2 critical, 3 unknown) of every check; only the family's header without a report.

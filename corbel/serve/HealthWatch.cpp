@@ -48,6 +48,7 @@ void HealthWatch::judge(WallTime now, std::chrono::steady_clock::time_point stea
     report->time = now;
     report->evaluation = evaluate(observationOf(*snapshot, now, steadyNow), thresholds_,
                                   before ? &before->evaluation : nullptr);
+    report->write();
     for (Event& event : healthEvents(*report)) {
         state_.events().add(std::move(event));
     }

@@ -107,12 +107,15 @@ test('the hierarchy: each domain grandmaster on top, a slave under its master', 
 const finding = (check, item, domain, verdict, message) =>
   ({check, item, domain, verdict, value: '-', message});
 async function withHealth(checks, action) {
-  await context.route('**/api/v1/health', (route) => route.fulfill({json: {status: 'critical',
-    clocks: 1, domains: 1, counts: {}, checks}}));
+  const counts = {ok: 0, warning: 0, critical: 0, unknown: 0};
+  checks.forEach((check) => { counts[check.verdict] += 1; });
+  const health = /\/api\/v1\/health(\?|$)/;
+  await context.route(health, (route) => route.fulfill({json: {status: 'critical',
+    clocks: 1, domains: 1, counts, checks}}));
   try {
     await action();
   } finally {
-    await context.unroute('**/api/v1/health');
+    await context.unroute(health);
   }
 }
 

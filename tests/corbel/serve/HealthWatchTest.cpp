@@ -55,6 +55,10 @@ std::vector<json> healthEventsOf(ServiceState& state) {
     }
     return events;
 }
+int rank(const json& check) {
+    const std::string verdict = check["verdict"];
+    return verdict == "critical" ? 0 : verdict == "warning" ? 1 : verdict == "unknown" ? 2 : 3;
+}
 
 TEST(ServeHealth, JudgesEveryRoundReportsTheWorstFirstAndEachChangeOnce) {
     qvtest::FakeService service;
@@ -78,14 +82,27 @@ TEST(ServeHealth, JudgesEveryRoundReportsTheWorstFirstAndEachChangeOnce) {
     EXPECT_EQ(failed["status"], "critical");
     const json& checks = failed["checks"];
     ASSERT_GE(checks.size(), 3U);
-    const auto rank = [](const json& check) {
-        const std::string verdict = check["verdict"];
-        return verdict == "critical" ? 0 : verdict == "warning" ? 1 : verdict == "unknown" ? 2 : 3;
-    };
     for (std::size_t i = 1; i < checks.size(); ++i) {
         EXPECT_LE(rank(checks[i - 1]), rank(checks[i])) << checks.dump(1);
     }
     EXPECT_EQ(checks[0]["verdict"], "critical");
+    // ?worst= keeps the checks as grave as asked or graver, and all the counts.
+    const struct {
+        std::string worst;
+        int status, rank;
+    } cuts[] = {{"critical", 200, 0}, {"WARNING", 200, 1}, {"unknown", 200, 2},
+                {"ok", 200, 3},       {"", 400, 0},        {"2", 400, 0}};
+    for (const auto& cut : cuts) {
+        const auto answer = service.get("/api/v1/health?worst=" + cut.worst);
+        ASSERT_EQ(answer.status, cut.status) << cut.worst << answer.body;
+        json expected = json::array();
+        std::ranges::copy_if(checks, std::back_inserter(expected),
+                             [&](const json& check) { return rank(check) <= cut.rank; });
+        const json some = cut.status == 200 ? json::parse(answer.body) : json();
+        EXPECT_TRUE(cut.status != 200 ||
+                    (some["checks"] == expected && some["counts"] == failed["counts"]))
+            << cut.worst;
+    }
     EXPECT_NE(
         service.get("/metrics")
             .body.find(
