@@ -305,6 +305,25 @@ TEST(ServeHistory, KeepsTheNewestSamplesOldestFirst) {
     EXPECT_EQ(syncs, (std::vector<std::optional<double>>{3.0, std::nullopt, 5.0}));
 }
 
+// A clock that starts counting later: no counts before its first, its counts after.
+TEST(ServeHistory, AddsTheCountColumnsWithTheFirstCount) {
+    History history(4);
+    const std::optional<double> none;
+    const std::vector<std::pair<std::optional<double>, std::optional<double>>> counts = {
+        {none, none}, {none, none}, {30.0, none}, {40.0, 7.0}, {none, none}};
+    std::int64_t time = 0;
+    for (const auto& [sync, announce] : counts) {
+        history.append({++time * 1000, 1.0, std::nullopt, 9, sync, announce});
+    }
+    std::vector<std::optional<double>> syncs, announces;
+    for (const HistorySample& sample : history.samples()) {
+        syncs.push_back(sample.syncReceived);
+        announces.push_back(sample.announceReceived);
+    }
+    EXPECT_EQ(syncs, (std::vector<std::optional<double>>{none, 30.0, 40.0, none}));
+    EXPECT_EQ(announces, (std::vector<std::optional<double>>{none, none, 7.0, none}));
+}
+
 // The exported total only grows: a count that drops is a counter that started again.
 TEST(ServeCounterTotal, GrowsByWhatTheClockCountedAcrossRestartsAndWraps) {
     const struct {
