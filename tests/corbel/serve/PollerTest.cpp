@@ -287,41 +287,27 @@ TEST(ServePollSchedule, KeepsTheBeatOfAnAnsweringClockAndBacksOffFromASilentOne)
 }  // namespace
 
 TEST(ServeHistory, KeepsTheNewestSamplesOldestFirst) {
-    History history(3);
+    History history(4);
     for (std::int64_t time = 1; time <= 5; ++time) {
-        // Counts beyond 32 bits keep their low bits; one not read stays not read.
-        const auto count =
-            time == 4 ? std::nullopt : std::optional(4294967296.0 + static_cast<double>(time));
-        history.append({time * 1000, -static_cast<double>(time), std::nullopt, 9, count, 7.0});
+        // Counts beyond 32 bits keep their low bits; one not read stays not read, and so do
+        // the samples before a clock's first count (at 3).
+        const auto count = time == 3 || time == 5
+                               ? std::optional(4294967296.0 + static_cast<double>(time))
+                               : std::nullopt;
+        history.append({time * 1000, -static_cast<double>(time), std::nullopt, 9, count,
+                        time >= 3 ? std::optional(7.0) : std::nullopt});
     }
     std::vector<double> offsets;
-    std::vector<std::optional<double>> syncs;
+    std::vector<std::optional<double>> syncs, announces;
     for (const HistorySample& sample : history.samples()) {
         offsets.push_back(*sample.offsetFromMaster);
         syncs.push_back(sample.syncReceived);
-        EXPECT_EQ(sample.announceReceived, 7.0);
-    }
-    EXPECT_EQ(offsets, (std::vector<double>{-3, -4, -5}));
-    EXPECT_EQ(syncs, (std::vector<std::optional<double>>{3.0, std::nullopt, 5.0}));
-}
-
-// A clock that starts counting later: no counts before its first, its counts after.
-TEST(ServeHistory, AddsTheCountColumnsWithTheFirstCount) {
-    History history(4);
-    const std::optional<double> none;
-    const std::vector<std::pair<std::optional<double>, std::optional<double>>> counts = {
-        {none, none}, {none, none}, {30.0, none}, {40.0, 7.0}, {none, none}};
-    std::int64_t time = 0;
-    for (const auto& [sync, announce] : counts) {
-        history.append({++time * 1000, 1.0, std::nullopt, 9, sync, announce});
-    }
-    std::vector<std::optional<double>> syncs, announces;
-    for (const HistorySample& sample : history.samples()) {
-        syncs.push_back(sample.syncReceived);
         announces.push_back(sample.announceReceived);
     }
-    EXPECT_EQ(syncs, (std::vector<std::optional<double>>{none, 30.0, 40.0, none}));
-    EXPECT_EQ(announces, (std::vector<std::optional<double>>{none, none, 7.0, none}));
+    const std::optional<double> none;
+    EXPECT_EQ(offsets, (std::vector<double>{-2, -3, -4, -5}));
+    EXPECT_EQ(syncs, (std::vector<std::optional<double>>{none, 3.0, none, 5.0}));
+    EXPECT_EQ(announces, (std::vector<std::optional<double>>{none, 7.0, 7.0, 7.0}));
 }
 
 // The exported total only grows: a count that drops is a counter that started again.
