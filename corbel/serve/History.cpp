@@ -30,10 +30,7 @@ History::History(std::size_t capacity)
       milliseconds_(capacity),
       offsets_(capacity, kNotRead),
       delays_(capacity, kNotRead),
-      states_(capacity, -1),
-      syncs_(capacity),
-      announces_(capacity),
-      countsRead_(capacity) {}
+      states_(capacity, -1) {}
 
 void History::append(const HistorySample& sample) {
     const std::lock_guard guard(lock_);
@@ -46,12 +43,23 @@ void History::append(const HistorySample& sample) {
     delays_[next_] = column(sample.meanPathDelay);
     const bool octet = sample.portState && *sample.portState >= 0 && *sample.portState <= 127;
     states_[next_] = octet ? static_cast<std::int8_t>(*sample.portState) : std::int8_t{-1};
-    syncs_[next_] = low32(sample.syncReceived);
-    announces_[next_] = low32(sample.announceReceived);
-    countsRead_[next_] = static_cast<std::uint8_t>((sample.syncReceived ? 1U : 0U) |
-                                                   (sample.announceReceived ? 2U : 0U));
+    appendCounts(sample);
     next_ = (next_ + 1) % seconds_.size();
     count_ = count_ < seconds_.size() ? count_ + 1 : count_;
+}
+
+// lock_ held. The slots written before the columns existed read as not counted.
+void History::appendCounts(const HistorySample& sample) {
+    const auto read = static_cast<std::uint8_t>((sample.syncReceived ? 1U : 0U) |
+                                                (sample.announceReceived ? 2U : 0U));
+    if (read != 0 && !counts_) {
+        counts_ = std::make_unique<Counts>(seconds_.size());
+    }
+    if (counts_) {
+        counts_->syncs[next_] = low32(sample.syncReceived);
+        counts_->announces[next_] = low32(sample.announceReceived);
+        counts_->read[next_] = read;
+    }
 }
 
 std::vector<HistorySample> History::samples() const {
@@ -69,11 +77,12 @@ std::vector<HistorySample> History::samples() const {
         if (states_[slot] >= 0) {
             sample.portState = states_[slot];
         }
-        if ((countsRead_[slot] & 1U) != 0) {
-            sample.syncReceived = syncs_[slot];
+        const std::uint8_t counted = counts_ ? counts_->read[slot] : 0;
+        if ((counted & 1U) != 0) {
+            sample.syncReceived = counts_->syncs[slot];
         }
-        if ((countsRead_[slot] & 2U) != 0) {
-            sample.announceReceived = announces_[slot];
+        if ((counted & 2U) != 0) {
+            sample.announceReceived = counts_->announces[slot];
         }
         result.push_back(sample);
     }

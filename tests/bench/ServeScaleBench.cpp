@@ -144,8 +144,13 @@ bool steady(const qvtest::TestNetwork& network, std::uint16_t clocks, std::uint1
         "simulated clocks' thread %.2f cores\n",
         cpu / wall.count(), cpu, wall.count(),
         reads != 0 ? cpu * 1e6 / static_cast<double>(reads) : 0.0, responder / wall.count());
+    const long after = statusKilobytes("VmRSS:");
     std::printf("  memory: RSS %ld KiB before the expert, %ld KiB at the end, peak %ld KiB\n",
-                before, statusKilobytes("VmRSS:"), statusKilobytes("VmHWM:"));
+                before, after, statusKilobytes("VmHWM:"));
+    std::printf(
+        "  memory per port: %.1f KiB (RSS added since before the expert, the simulated clocks "
+        "included)\n",
+        static_cast<double>(after - before) / static_cast<double>(total));
     return served.present() == total;
 }
 

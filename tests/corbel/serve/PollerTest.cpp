@@ -287,22 +287,27 @@ TEST(ServePollSchedule, KeepsTheBeatOfAnAnsweringClockAndBacksOffFromASilentOne)
 }  // namespace
 
 TEST(ServeHistory, KeepsTheNewestSamplesOldestFirst) {
-    History history(3);
+    History history(4);
     for (std::int64_t time = 1; time <= 5; ++time) {
-        // Counts beyond 32 bits keep their low bits; one not read stays not read.
-        const auto count =
-            time == 4 ? std::nullopt : std::optional(4294967296.0 + static_cast<double>(time));
-        history.append({time * 1000, -static_cast<double>(time), std::nullopt, 9, count, 7.0});
+        // Counts beyond 32 bits keep their low bits; one not read stays not read, and so do
+        // the samples before a clock's first count (at 3).
+        const auto count = time == 3 || time == 5
+                               ? std::optional(4294967296.0 + static_cast<double>(time))
+                               : std::nullopt;
+        history.append({time * 1000, -static_cast<double>(time), std::nullopt, 9, count,
+                        time >= 3 ? std::optional(7.0) : std::nullopt});
     }
     std::vector<double> offsets;
-    std::vector<std::optional<double>> syncs;
+    std::vector<std::optional<double>> syncs, announces;
     for (const HistorySample& sample : history.samples()) {
         offsets.push_back(*sample.offsetFromMaster);
         syncs.push_back(sample.syncReceived);
-        EXPECT_EQ(sample.announceReceived, 7.0);
+        announces.push_back(sample.announceReceived);
     }
-    EXPECT_EQ(offsets, (std::vector<double>{-3, -4, -5}));
-    EXPECT_EQ(syncs, (std::vector<std::optional<double>>{3.0, std::nullopt, 5.0}));
+    const std::optional<double> none;
+    EXPECT_EQ(offsets, (std::vector<double>{-2, -3, -4, -5}));
+    EXPECT_EQ(syncs, (std::vector<std::optional<double>>{none, 3.0, none, 5.0}));
+    EXPECT_EQ(announces, (std::vector<std::optional<double>>{none, 7.0, 7.0, 7.0}));
 }
 
 // The exported total only grows: a count that drops is a counter that started again.
