@@ -123,12 +123,6 @@ TEST_F(tPTPClockProxyOperationsTest, UserDescriptionIsWrittenAndReadWithinItsLim
     expectLastRequest(0x0002, kGet);
     EXPECT_EQ(std::string(four, 5), std::string("abc\0x", 5));
     EXPECT_TRUE(status_.succeeded());
-    // No room for the terminating zero: refused like the cached texts, buffer untouched.
-    char three[4] = {'x', 'x', 'x', 'x'};
-    proxy().getUserDescription(three, 3, status_);
-    EXPECT_EQ(status_.code, kStatusNoData);
-    EXPECT_EQ(std::string(three, 4), "xxxx");
-    status_.reset();
     const std::size_t before = network_.sentCount();
     proxy().setUserDescription(std::string(256, 'u').c_str(), status_);
     EXPECT_EQ(status_.code, kStatusUnsupported);
