@@ -67,7 +67,7 @@ TEST(ClockEventRouting, OnlyUnaskedNotificationsOfSubscribedIdsFromALocalClockAr
     for (const Case& c : cases) {
         tStatus status;
         qvtest::SimulatedNetwork network;
-        network.arriveBy(c.arrivedBy);
+        network.arriveAs({c.arrivedBy, nQVPTP000::kEveryInterface, {}, false});
         tMgmtMsgTransceiver transceiver(&network, tClockIdentity(), 16562, status);
         transceiver.start(status);
         auto request = qvtest::nullRequest(nQVPTP000::tManagementMessagePayload::kGet);
@@ -91,7 +91,7 @@ TEST(ClockEventRouting, OnlyUnaskedNotificationsOfSubscribedIdsFromALocalClockAr
 TEST(ClockEventRouting, ANotificationUnderAPendingSequenceIdIsTheAnswer) {
     tStatus status;
     qvtest::SimulatedNetwork network;
-    network.arriveBy(tTransport::kLocalSocket);
+    network.arriveAs({tTransport::kLocalSocket, nQVPTP000::kEveryInterface, {}, false});
     tMgmtMsgTransceiver transceiver(&network, tClockIdentity(), 16562, status);
     transceiver.start(status);
     auto request = qvtest::nullRequest(nQVPTP000::tManagementMessagePayload::kGet);
