@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -113,21 +113,14 @@ const Row kRows[] = {
     QV_ROW("CLOCK_DESCRIPTION", "revisionData", textOf(p, &P::getRevisionData, s)),
 };
 
-// A whole text as a number (decimal, or hexadecimal with "0x"), if it is one.
-std::optional<long> numberIn(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        const long value = std::stol(text, &used, text.rfind("0x", 0) == 0 ? 16 : 10);
-        return used == text.size() ? std::optional<long>(value) : std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-// Equal as numbers when both are numbers (pmc prints some in hexadecimal), else as text.
+// Equal as numbers when both are whole numbers (pmc prints some in hexadecimal), else as text.
 bool sameValue(const std::string& ours, const std::string& pmc) {
-    const auto number = numberIn(ours);
-    return number && numberIn(pmc) ? number == numberIn(pmc) : ours == pmc;
+    char* oursEnd = nullptr;
+    char* pmcEnd = nullptr;
+    const long long a = std::strtoll(ours.c_str(), &oursEnd, 0);
+    const long long b = std::strtoll(pmc.c_str(), &pmcEnd, 0);
+    const bool numbers = !ours.empty() && !pmc.empty() && *oursEnd == '\0' && *pmcEnd == '\0';
+    return numbers ? a == b : ours == pmc;
 }
 
 // Brings up the clock, finds it, and checks every row against pmc (one pmc run per id).

@@ -9,33 +9,26 @@ using namespace nQVPTP000;
 
 namespace {
 
-// What follows the header dump in a message's trace.
-TEST(TraceTextTest, MessageBodies) {
-    // Version 2, domain 0, no flags, source 001b21.fffe.010203-1, sequence 0x0102.
-    auto header = [](const char* typeVersionLength) {
-        return std::string(typeVersionLength) +
-               " | 00 | 00 | 00 00 | 00 00 00 00 00 00 00 00 | 00 00 00 00 |"
-               "00 1B 21 FF FE 01 02 03 | 00 01 | 01 02 | 05 | 00 |";
-    };
-    const std::pair<std::string, const char*> rows[] = {
-        // GET NULL_MANAGEMENT and an error status TLV, to all ports of all clocks
-        {header("0D 02 00 40") +
-             "FF FF FF FF FF FF FF FF FF FF | 00 | 00 | 00 | 00 | 00 01 00 02 00 00 |"
-             "00 02 00 08 00 06 20 05 00 00 00 00",
-         "targetPortIdentity: clockIdentity: ffffffffffffffff portNumber: 65535\n"
-         "startingBoundaryHops: 0 boundaryHops: 0 actionField: 0 "
-         "--- Begin TLV 0 ---tlvType 1 lengthField 2 managementId: 0000 --- End TLV 0 ---"
-         "--- Begin TLV 1 ---tlvType 2 lengthField 8 --- End TLV 1 ---"
-         "--- End Management Message ---\n"},
-    };
-    for (const auto& [octets, body] : rows) {
-        tStatus status;
-        const auto message = qvtest::decodeMessage(octets, status);
-        ASSERT_NE(message, nullptr) << status.code;
-        const std::string text = qvtest::traceText(*message);
-        const std::string headerEnd = "--- End Message Header ---\n";
-        EXPECT_EQ(text.substr(text.find(headerEnd) + headerEnd.size()), body);
-    }
+// What follows the header dump in a message's trace: a GET of NULL_MANAGEMENT and an error
+// status TLV, to all ports of all clocks, from 001b21.fffe.010203-1 (version 2, domain 0, no
+// flags, sequence 0x0102).
+TEST(TraceTextTest, MessageBody) {
+    tStatus status;
+    const auto message = qvtest::decodeMessage(
+        "0D 02 00 40 | 00 | 00 | 00 00 | 00 00 00 00 00 00 00 00 | 00 00 00 00 |"
+        "00 1B 21 FF FE 01 02 03 | 00 01 | 01 02 | 05 | 00 |"
+        "FF FF FF FF FF FF FF FF FF FF | 00 | 00 | 00 | 00 | 00 01 00 02 00 00 |"
+        "00 02 00 08 00 06 20 05 00 00 00 00",
+        status);
+    ASSERT_NE(message, nullptr) << status.code;
+    const std::string text = qvtest::traceText(*message);
+    const std::string headerEnd = "--- End Message Header ---\n";
+    EXPECT_EQ(text.substr(text.find(headerEnd) + headerEnd.size()),
+              "targetPortIdentity: clockIdentity: ffffffffffffffff portNumber: 65535\n"
+              "startingBoundaryHops: 0 boundaryHops: 0 actionField: 0 "
+              "--- Begin TLV 0 ---tlvType 1 lengthField 2 managementId: 0000 --- End TLV 0 ---"
+              "--- Begin TLV 1 ---tlvType 2 lengthField 8 --- End TLV 1 ---"
+              "--- End Management Message ---\n");
 }
 
 TEST(TraceTextTest, TLVs) {

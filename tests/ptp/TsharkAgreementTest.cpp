@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <typeinfo>
 
 #include "ptp/tManagementMessage.h"
@@ -89,10 +87,8 @@ TEST(TsharkAgreementTest, RealPeersDatagrams) {
     const auto folder = std::filesystem::path(QV_TEST_DATA_DIR) / "corpus";
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() == ".hex") {
-            std::stringstream text;
-            text << std::ifstream(entry.path()).rdbuf();
             samples.push_back(
-                received(entry.path().stem().string(), qvtest::hexOctets(text.str())));
+                received(entry.path().stem().string(), qvtest::hexFileOctets(entry.path())));
             if (const auto at = reserved.find(samples.back().name); at != reserved.end()) {
                 samples.back().writtenBack.at(at->second) = 0;
             }

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "ptp/TLVs/tPortDataSetTLV.h"
 #include "ptp/tMessageHeader.h"
 #include "ptpmgmt/tMgmtMsgTransceiver.h"
@@ -26,11 +22,8 @@ using nQVPTPMGMT000::tMgmtMsgTransceiver;
 // ptp4l 3.1.1 to a subscriber whose port identity was 0000000000000000-16562: port
 // 020000fffe000002-1 went to LISTENING (sequence id 1).
 std::vector<std::uint8_t> capturedNotification() {
-    std::ifstream file(std::filesystem::path(QV_TEST_DATA_DIR) / "corpus" /
-                       "ptp4l-uds-notify-port_data_set.hex");
-    std::stringstream text;
-    text << file.rdbuf();
-    return qvtest::hexOctets(text.str());
+    return qvtest::hexFileOctets(std::filesystem::path(QV_TEST_DATA_DIR) / "corpus" /
+                                 "ptp4l-uds-notify-port_data_set.hex");
 }
 const tPortIdentity kSubscriber(tClockIdentity(), 16562);
 const std::uint8_t kSenderOctets[8] = {0x02, 0x00, 0x00, 0xFF, 0xFE, 0x00, 0x00, 0x02};
@@ -74,7 +67,7 @@ TEST(ClockEventRouting, OnlyUnaskedNotificationsOfSubscribedIdsFromALocalClockAr
     for (const Case& c : cases) {
         tStatus status;
         qvtest::SimulatedNetwork network;
-        network.arriveBy(c.arrivedBy);
+        network.arriveAs({c.arrivedBy, nQVPTP000::kEveryInterface, {}, false});
         tMgmtMsgTransceiver transceiver(&network, tClockIdentity(), 16562, status);
         transceiver.start(status);
         auto request = qvtest::nullRequest(nQVPTP000::tManagementMessagePayload::kGet);
@@ -98,7 +91,7 @@ TEST(ClockEventRouting, OnlyUnaskedNotificationsOfSubscribedIdsFromALocalClockAr
 TEST(ClockEventRouting, ANotificationUnderAPendingSequenceIdIsTheAnswer) {
     tStatus status;
     qvtest::SimulatedNetwork network;
-    network.arriveBy(tTransport::kLocalSocket);
+    network.arriveAs({tTransport::kLocalSocket, nQVPTP000::kEveryInterface, {}, false});
     tMgmtMsgTransceiver transceiver(&network, tClockIdentity(), 16562, status);
     transceiver.start(status);
     auto request = qvtest::nullRequest(nQVPTP000::tManagementMessagePayload::kGet);

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "ptp/transport/tEthernetFrame.h"
 #include "tests/support/Hex.h"
 
@@ -13,11 +9,8 @@ using nQVPTP000::tEthernetFrame;
 
 // ptp4l's answer to pmc -2 'GET PRIORITY1' as captured (tests/data/corpus/l2).
 std::vector<std::uint8_t> capturedAnswer() {
-    std::ifstream file(std::filesystem::path(QV_TEST_DATA_DIR) /
-                       "corpus/l2/ptp4l-mgmt-priority1.hex");
-    std::stringstream text;
-    text << file.rdbuf();
-    return qvtest::hexOctets(text.str());
+    return qvtest::hexFileOctets(std::filesystem::path(QV_TEST_DATA_DIR) /
+                                 "corpus/l2/ptp4l-mgmt-priority1.hex");
 }
 
 // Cases: how the captured frame is changed, the transportSpecific asked for, then the

@@ -78,9 +78,9 @@ class HeldSendTransport final : public nQVPTP000::iPTPPortMessaging {
     bool release_ = false;
 };
 
-// Starts the transceiver, holds a send inside the transport and runs `stoppers` stops at
-// once; the send is released while they wait for it.
-void stopDuringASend(int stoppers) {
+// Two stops at once while a send is held inside the transport; the send is released while
+// they wait for it. One close, and none under the send.
+TEST(TransceiverShutdownTest, StopsCloseTheTransportOnceAfterASendInProgressHasFinished) {
     HeldSendTransport transport;
     tStatus status;
     tMgmtMsgTransceiver transceiver(&transport, qvtest::clientIdentity(), qvtest::kClientPort,
@@ -97,7 +97,7 @@ void stopDuringASend(int stoppers) {
         std::this_thread::sleep_for(1ms);
     }
     std::vector<std::thread> stops;
-    for (int i = 0; i < stoppers; ++i) {
+    for (int i = 0; i < 2; ++i) {
         stops.emplace_back([&] {
             tStatus stopStatus;
             transceiver.stop(stopStatus);
@@ -115,14 +115,6 @@ void stopDuringASend(int stoppers) {
     EXPECT_EQ(transport.closes_, 1);
     EXPECT_FALSE(transport.closedDuringSend_);
     EXPECT_FALSE(transceiver.isRunning());
-}
-
-TEST(TransceiverShutdownTest, StopClosesTheTransportOnlyAfterASendInProgressHasFinished) {
-    stopDuringASend(1);
-}
-
-TEST(TransceiverShutdownTest, TwoStopsAtOnceCloseTheTransportOnce) {
-    stopDuringASend(2);
 }
 
 // Without room for a thread's stack the receive thread cannot start: start reports it and

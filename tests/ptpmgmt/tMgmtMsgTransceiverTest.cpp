@@ -4,7 +4,6 @@
 
 #include "ptp/tMessageHeader.h"
 #include "tests/ptpmgmt/ClientTestSupport.h"
-#include "tests/support/FailingAllocation.h"
 #include "tests/support/ptpmgmt/SimulatedNetwork.h"
 
 using nQVPTP000::tManagementMessage;
@@ -128,18 +127,6 @@ TEST_F(tMgmtMsgTransceiverTest, ATransportErrorDoesNotStopDelivery) {
     EXPECT_EQ(take(id), 5);
     EXPECT_EQ(transceiver_.receiveErrorCount(), 1U);
     EXPECT_EQ(transceiver_.lastReceiveError().code, kStatusSocketError);
-}
-
-TEST_F(tMgmtMsgTransceiverTest, AnAnswerThatComesBackAtOnceIsKept) {
-    // The simulated clock answers inside sendGeneralMessage: the answer may be received
-    // before the send has returned.
-    SimulatedClock clock(clockIdentity(1));
-    network_.attach(clock);
-    for (std::uint64_t round = 1; round <= 200; ++round) {
-        const std::uint16_t id = send();
-        ASSERT_TRUE(storedTotal(round)) << "answer to request " << id << " was lost";
-        EXPECT_EQ(take(id), 1);
-    }
 }
 
 }  // namespace

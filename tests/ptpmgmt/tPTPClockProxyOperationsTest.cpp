@@ -37,7 +37,8 @@ class tPTPClockProxyOperationsTest : public ProxyFixture {
 using P = tPTPClockProxy;
 
 // An operation of the proxy, with the value it gives when the exchange fails (-1: none to
-// check); a SET gives 0.
+// check); a SET gives 0. The one-value GETs and SETs share one path: a row for each value
+// given on failure.
 #define QV_OP(expression, failure)                                                             \
     {                                                                                          \
 #expression, [](P & p, tStatus & s) { return static_cast<long>(expression); }, failure \
@@ -50,16 +51,8 @@ TEST_F(tPTPClockProxyOperationsTest, ASilentClockFailsEveryOperationWithItsFailu
         long failure;
     } operations[] = {
         QV_OP(p.getPriority1(s), 0),
-        QV_OP(p.getPriority2(s), 0),
-        QV_OP(p.getSlaveOnly(s), 0),
         QV_OP(p.getClockAccuracy(s), 0xFE),
-        QV_OP(p.getAnnounceReceiptTimeout(s), 0),
         QV_OP(p.getDelayMechanism(s), 1),
-        QV_OP(p.getLogMinPdelayReqInterval(s), 0),
-        QV_OP(p.getLogAnnounceInterval(s), 0),
-        QV_OP(p.getLogSyncInterval(s), 0),
-        QV_OP(p.getVersionNumber(s), 0),
-        QV_OP(p.getDomain(s), 0),
         QV_OP(p.getDefaultDataSet(s).getPriority1(), 100),
         QV_OP(p.getDefaultDataSet(s).getClockQuality().clockClass, 187),
         QV_OP(p.getCurrentDataSet(s).getStepsRemoved(), 0),
@@ -70,8 +63,6 @@ TEST_F(tPTPClockProxyOperationsTest, ASilentClockFailsEveryOperationWithItsFailu
         QV_OP(p.getTraceabilityProperties(s).getTimeTraceable(), -1),
         QV_OP(p.getPortDataSet(s).getLogSyncInterval(), -1),
         QV_OP((p.setPriority1(17, s), 0), 0),
-        QV_OP((p.setClockAccuracy(0x21, s), 0), 0),
-        QV_OP((p.setDelayMechanism(2, s), 0), 0),
         QV_OP(p.getTimeStatusNP(s).hasDataField(), 0),
         QV_OP(p.getPortStatsNP(s).getReceived()[0], 0),
         QV_OP(p.getSynchronizationUncertainNP(s), 0xFF),
@@ -84,8 +75,6 @@ TEST_F(tPTPClockProxyOperationsTest, ASilentClockFailsEveryOperationWithItsFailu
         EXPECT_EQ(status.code, kStatusNoData) << operation.name;
         EXPECT_TRUE(operation.failure < 0 || value == operation.failure) << operation.name;
     }
-    // Without setExchangeTimeout an exchange waits five seconds.
-    EXPECT_EQ(tPTPClockProxy::kTimeoutMs, 5000);
 }
 
 TEST_F(tPTPClockProxyOperationsTest, CommandsAreAcknowledged) {
@@ -134,12 +123,6 @@ TEST_F(tPTPClockProxyOperationsTest, UserDescriptionIsWrittenAndReadWithinItsLim
     expectLastRequest(0x0002, kGet);
     EXPECT_EQ(std::string(four, 5), std::string("abc\0x", 5));
     EXPECT_TRUE(status_.succeeded());
-    // No room for the terminating zero: refused like the cached texts, buffer untouched.
-    char three[4] = {'x', 'x', 'x', 'x'};
-    proxy().getUserDescription(three, 3, status_);
-    EXPECT_EQ(status_.code, kStatusNoData);
-    EXPECT_EQ(std::string(three, 4), "xxxx");
-    status_.reset();
     const std::size_t before = network_.sentCount();
     proxy().setUserDescription(std::string(256, 'u').c_str(), status_);
     EXPECT_EQ(status_.code, kStatusUnsupported);

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "ptp/TLVs/tNullManagementTLV.h"
@@ -193,11 +190,8 @@ TEST_F(tPTPMgmtNodeTest, ALaterDiscoveryRefreshesDescriptionsAndKeepsSilentClock
 // message octet 6) that ptpd set in its captured answer to such a request; the port that
 // answers it is then asked along the target's route, with the flag too.
 TEST_F(tPTPMgmtNodeTest, UnicastTargetsAreAskedWithTheUnicastFlagAndKeepTheirRoute) {
-    std::ifstream file(std::filesystem::path(QV_TEST_DATA_DIR) /
-                       "corpus/ptpd-mgmt-clock_description-unicast.hex");
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::vector<std::uint8_t> captured = hexOctets(text.str());
+    const std::vector<std::uint8_t> captured = hexFileOctets(
+        std::filesystem::path(QV_TEST_DATA_DIR) / "corpus/ptpd-mgmt-clock_description-unicast.hex");
     ASSERT_GT(captured.size(), 6U);
     const std::uint8_t unicastFlag = captured[6] & 0x04;
     ASSERT_NE(unicastFlag, 0);

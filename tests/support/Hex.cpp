@@ -1,6 +1,8 @@
 #include "tests/support/Hex.h"
 
 #include <cctype>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace qvtest {
@@ -22,6 +24,12 @@ std::vector<std::uint8_t> hexOctets(std::string_view text) {
         octets.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
     }
     return octets;
+}
+
+std::vector<std::uint8_t> hexFileOctets(const std::filesystem::path& path) {
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    return hexOctets(text.str());
 }
 
 std::string hexText(const std::uint8_t* octets, std::size_t count) {

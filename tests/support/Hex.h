@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,9 @@ namespace qvtest {
 // Octets from hex text; spaces, line ends and "|" separators (used to comment field
 // boundaries in test vectors) are ignored.
 std::vector<std::uint8_t> hexOctets(std::string_view text);
+
+// The octets of a file of hex text, as hexOctets reads them.
+std::vector<std::uint8_t> hexFileOctets(const std::filesystem::path& path);
 
 // Upper-case hex, one space between octets: "0B 02 00 36".
 std::string hexText(const std::uint8_t* octets, std::size_t count);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <cstring>
@@ -45,7 +44,8 @@ std::string readOwnClock(tPTPClockProxy& proxy, const qvtest::TestClock& clock) 
 // Four clocks of two implementations in the four discovery domains; the MACs put the clocks'
 // keys in an order other than the order in which they were started. Discovery finds each once
 // in key order; then threads read different clocks while another discovery runs, and each
-// gets its own clock's answers; a stopped clock stays listed with the description it gave.
+// gets its own clock's answers. (A clock that falls silent stays listed:
+// tPTPMgmtNodeTest.ALaterDiscoveryRefreshesDescriptionsAndKeepsSilentClocks.)
 TEST(Discovery, FindsEveryClockOnceThenThreadsEachGetTheirOwnClocksAnswers) {
     QV_REQUIRE_TEST_NETWORK("ptp4l", "ptpd", "pmc");
     qvtest::TestNetwork network(
@@ -83,19 +83,6 @@ TEST(Discovery, FindsEveryClockOnceThenThreadsEachGetTheirOwnClocksAnswers) {
         threads[i].join();
         EXPECT_EQ(problems[i], "") << "thread " << i;
     }
-
-    const auto stopped = std::find_if(network.clocks().begin(), network.clocks().end(),
-                                      [](const auto& clock) { return clock.domain == 3; });
-    ASSERT_EQ(
-        kill(network.processIds()[static_cast<std::size_t>(stopped - network.clocks().begin())],
-             SIGKILL),
-        0);
-    EXPECT_EQ(client.findClocks(1000, status), proxies);
-    EXPECT_TRUE(status.succeeded()) << status.code;
-    tStatus read;
-    auto* kept = client.node().findClock(qvtest::clockKeyOf(*stopped), read);
-    ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(cachedUserDescription(static_cast<tPTPClockProxy&>(*kept)), "three");
 }
 
 }  // namespace

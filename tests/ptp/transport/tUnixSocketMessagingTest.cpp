@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/tStatusReason.h"
 
@@ -66,10 +67,24 @@ class UnixSocketTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
         chmod(folder_.c_str(), 0755);
+        const std::uint8_t request[] = {0x0D, 0x02, 0x00, 0x04};
+        unit_.writeOctets(request, sizeof request, status_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
+    // Opens local_ to the sockets of those names in the test's folder.
+    void openTo(std::initializer_list<const char*> names) {
+        std::vector<std::string> paths;
+        for (const char* name : names) {
+            paths.push_back(folder_ + name);
+        }
+        local_.usePaths(paths);
+        local_.open(status_);
+    }
 
     std::string folder_;
+    tStatus status_;
+    tProtocolDataUnit unit_{status_};  // a request of four octets
+    tUnixSocketMessaging local_;
 };
 
 // Cases: what stands at the path, then the start of the error after the path.
@@ -108,27 +123,21 @@ TEST_F(UnixSocketTest, ProbeNamesThePathAndWhyItRefuses) {
 TEST_F(UnixSocketTest, AnswerComesBackWithThePathNumberAndStrangersAreDropped) {
     tClockSocket clock(folder_ + "/clock");
     ASSERT_TRUE(clock.bound());
-    tUnixSocketMessaging local;
-    local.usePaths({folder_ + "/absent", folder_ + "/clock"});
-    tStatus status;
-    local.open(status);
-    tProtocolDataUnit unit(status);
-    const std::uint8_t request[] = {0x0D, 0x02, 0x00, 0x04};
-    unit.writeOctets(request, sizeof request, status);
-    local.sendGeneralMessageVia(unit, {tTransport::kLocalSocket, 2, {}, true}, status);
-    ASSERT_TRUE(status.succeeded());
+    openTo({"/absent", "/clock"});
+    local_.sendGeneralMessageVia(unit_, {tTransport::kLocalSocket, 2, {}, true}, status_);
+    ASSERT_TRUE(status_.succeeded());
     clock.echoOne();
-    local.receive(unit, status);
-    ASSERT_TRUE(status.succeeded());
-    EXPECT_EQ(unit.getLength(), sizeof request);
-    EXPECT_EQ(local.getReceiveRoute().transport, tTransport::kLocalSocket);
-    EXPECT_EQ(local.getReceiveRoute().interfaceIndex, 2U);
+    local_.receive(unit_, status_);
+    ASSERT_TRUE(status_.succeeded());
+    EXPECT_EQ(unit_.getLength(), 4U);
+    EXPECT_EQ(local_.getReceiveRoute().transport, tTransport::kLocalSocket);
+    EXPECT_EQ(local_.getReceiveRoute().interfaceIndex, 2U);
 
     const tClockSocket stranger(folder_ + "/stranger");
-    local.sendGeneralMessage(unit, status);  // to both paths: only /clock is there
+    local_.sendGeneralMessage(unit_, status_);  // to both paths: only /clock is there
     clock.echoOne(&stranger);
-    local.receive(unit, status);
-    EXPECT_EQ(tStatusReason::kindOf(status), tStatusReason::tKind::kBadDatagram);
+    local_.receive(unit_, status_);
+    EXPECT_EQ(tStatusReason::kindOf(status_), tStatusReason::tKind::kBadDatagram);
 }
 
 // A clock's socket queues a few datagrams only. A burst beyond that goes out while the
@@ -137,27 +146,21 @@ TEST_F(UnixSocketTest, AnswerComesBackWithThePathNumberAndStrangersAreDropped) {
 TEST_F(UnixSocketTest, SendsWaitForAReadingClockButNotForeverForOneThatStopped) {
     tClockSocket clock(folder_ + "/clock");
     ASSERT_TRUE(clock.bound());
-    tUnixSocketMessaging local;
-    local.usePaths({folder_ + "/clock"});
-    tStatus status;
-    local.open(status);
-    tProtocolDataUnit unit(status);
-    const std::uint8_t request[] = {0x0D, 0x02, 0x00, 0x04};
-    unit.writeOctets(request, sizeof request, status);
+    openTo({"/clock"});
     std::thread reader([&clock] {
         for (int n = 0; n < 50; ++n) {
             clock.takeOne();
         }
     });
     for (int n = 0; n < 50; ++n) {
-        local.sendGeneralMessage(unit, status);
+        local_.sendGeneralMessage(unit_, status_);
     }
     reader.join();
-    EXPECT_TRUE(status.succeeded());
-    for (int n = 0; n < 100000 && status.succeeded(); ++n) {
-        local.sendGeneralMessage(unit, status);
+    EXPECT_TRUE(status_.succeeded());
+    for (int n = 0; n < 100000 && status_.succeeded(); ++n) {
+        local_.sendGeneralMessage(unit_, status_);
     }
-    EXPECT_EQ(status.code, kStatusSocketError);
+    EXPECT_EQ(status_.code, kStatusSocketError);
 }
 
 }  // namespace

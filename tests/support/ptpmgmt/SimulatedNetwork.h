@@ -49,10 +49,6 @@ class SimulatedNetwork final : public nQVPTP000::iPTPPortMessaging {
     void arriveAs(const nQVPTP000::tRoute& route) { arrivalRoute_ = route; }
     nQVPTP000::tRoute getReceiveRoute() const override {
         nQVPTP000::tRoute route = arrivalRoute_;
-        if (const auto transport = arrivalTransport_.load();
-            transport != nQVPTP000::tTransport::kAnyTransport) {
-            route.transport = transport;
-        }
         route.interfaceIndex = lastInterface_;
         return route;
     }
@@ -62,8 +58,6 @@ class SimulatedNetwork final : public nQVPTP000::iPTPPortMessaging {
         wake();
     }
     nQVPTP000::tPortAddress getPortAddress() override { return {}; }
-    // The transport that the routes of received datagrams name (none in particular at first).
-    void arriveBy(nQVPTP000::tTransport transport) { arrivalTransport_.store(transport); }
 
     // Queues a datagram for receive as if it had arrived from the network.
     void inject(std::vector<std::uint8_t> octets,
@@ -118,7 +112,6 @@ class SimulatedNetwork final : public nQVPTP000::iPTPPortMessaging {
     bool deliverFirst_ = false;                   // guarded by lock_
     std::uint64_t receives_ = 0, handedOut_ = 0;  // calls of receive, datagrams taken; lock_
     std::atomic<bool> open_{false}, abortRequested_{false};
-    std::atomic<nQVPTP000::tTransport> arrivalTransport_{nQVPTP000::tTransport::kAnyTransport};
     tIndex lastInterface_ = nQVPTP000::kEveryInterface;  // the receiving thread's only
     nQVPTP000::tRoute arrivalRoute_;
 };
