@@ -5,8 +5,8 @@
 #include "corbel/serve/HealthWatch.h"
 #include "tests/corbel/serve/FakeService.h"
 
-// The health checks in corbel serve: a grandmaster that vanishes, as /api/v1/health, the
-// metric and the events tell it.
+// The health checks in corbel serve: a grandmaster that vanishes, as /api/v1/health and the
+// events tell it (its metric is shown against real clocks and Prometheus).
 
 namespace {
 
@@ -59,8 +59,6 @@ std::vector<json> healthEventsOf(ServiceState& state) {
 TEST(ServeHealth, JudgesEveryRoundReportsTheWorstFirstAndEachChangeOnce) {
     qvtest::FakeService service;
     EXPECT_EQ(service.get("/api/v1/health").status, 503);
-    EXPECT_NE(service.get("/metrics").body.find("# TYPE ptp_check_status gauge\n"),
-              std::string::npos);
     HealthWatch watch(service.state, {}, std::chrono::seconds(1));
     publish(service.state, true, 9);
     watch.judge(kNoon, std::chrono::steady_clock::now());
@@ -86,11 +84,6 @@ TEST(ServeHealth, JudgesEveryRoundReportsTheWorstFirstAndEachChangeOnce) {
         EXPECT_LE(rank(checks[i - 1]), rank(checks[i])) << checks.dump(1);
     }
     EXPECT_EQ(checks[0]["verdict"], "critical");
-    EXPECT_NE(
-        service.get("/metrics")
-            .body.find(
-                "ptp_check_status{check=\"grandmaster-count\",item=\"domain 0\",domain=\"0\"} 2\n"),
-        std::string::npos);
 
     const auto events = healthEventsOf(service.state);
     const auto count = [&events](const std::string& check, const std::string& item) {
