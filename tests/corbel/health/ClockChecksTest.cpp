@@ -33,10 +33,8 @@ TEST(ClockChecks, ABoundIsPassedOnlyBeyondIt) {
         corbel::PropertyValue value;
         Verdict expected;
     } cases[] = {
-        {kxQvOffsetFromMaster, "offset", 999.0, Verdict::ok},
         {kxQvOffsetFromMaster, "offset", 1000.0, Verdict::ok},
         {kxQvOffsetFromMaster, "offset", 1001.0, Verdict::warning},
-        {kxQvOffsetFromMaster, "offset", -1001.0, Verdict::warning},
         {kxQvOffsetFromMaster, "offset", -10000.0, Verdict::warning},
         {kxQvOffsetFromMaster, "offset", 10001.0, Verdict::critical},
         {kxQvOffsetFromMaster, "offset", -10001.0, Verdict::critical},

@@ -5,8 +5,8 @@
 #include "corbel/serve/HealthWatch.h"
 #include "tests/corbel/serve/FakeService.h"
 
-// The health checks in corbel serve: a grandmaster that vanishes, as /api/v1/health, the
-// metric and the events tell it.
+// The health checks in corbel serve: a grandmaster that vanishes, as /api/v1/health and the
+// events tell it (its metric is shown against real clocks and Prometheus).
 
 namespace {
 
@@ -63,8 +63,6 @@ int rank(const json& check) {
 TEST(ServeHealth, JudgesEveryRoundReportsTheWorstFirstAndEachChangeOnce) {
     qvtest::FakeService service;
     EXPECT_EQ(service.get("/api/v1/health").status, 503);
-    EXPECT_NE(service.get("/metrics").body.find("# TYPE ptp_check_status gauge\n"),
-              std::string::npos);
     HealthWatch watch(service.state, {}, std::chrono::seconds(1));
     publish(service.state, true, 9);
     watch.judge(kNoon, std::chrono::steady_clock::now());
@@ -103,11 +101,6 @@ TEST(ServeHealth, JudgesEveryRoundReportsTheWorstFirstAndEachChangeOnce) {
                     (some["checks"] == expected && some["counts"] == failed["counts"]))
             << cut.worst;
     }
-    EXPECT_NE(
-        service.get("/metrics")
-            .body.find(
-                "ptp_check_status{check=\"grandmaster-count\",item=\"domain 0\",domain=\"0\"} 2\n"),
-        std::string::npos);
 
     const auto events = healthEventsOf(service.state);
     const auto count = [&events](const std::string& check, const std::string& item) {

@@ -2,6 +2,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/http.hpp>
+#include <thread>
 
 namespace qvtest {
 
@@ -21,6 +22,22 @@ std::optional<HttpClient::Answer> HttpClient::post(const std::string& target,
                                                    const std::string& body,
                                                    const Headers& headers) {
     return request(http::verb::post, target, body, headers);
+}
+
+nlohmann::json HttpClient::awaitJson(const std::string& target,
+                                     const std::function<bool(const nlohmann::json&)>& done,
+                                     std::chrono::seconds limit) {
+    nlohmann::json last;
+    for (auto until = std::chrono::steady_clock::now() + limit;
+         std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(200))) {
+        const auto answer = get(target);
+        last = answer ? nlohmann::json::parse(answer->body, nullptr, false) : nlohmann::json();
+        if (answer && answer->status == 200 && done(last)) {
+            break;
+        }
+    }
+    return last;
 }
 
 std::optional<HttpClient::Answer> HttpClient::request(http::verb method, const std::string& target,

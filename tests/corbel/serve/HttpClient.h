@@ -6,6 +6,8 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/verb.hpp>
 #include <chrono>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,6 +34,11 @@ class HttpClient {
     // With the body as application/json.
     std::optional<Answer> post(const std::string& target, const std::string& body,
                                const Headers& headers = {});
+    // GETs `target` until the JSON of a 200 answer satisfies `done`, for at most `limit`: the
+    // service and the clocks move at their own pace. The last JSON, discarded if none parsed.
+    nlohmann::json awaitJson(const std::string& target,
+                             const std::function<bool(const nlohmann::json&)>& done,
+                             std::chrono::seconds limit);
 
   private:
     std::optional<Answer> request(boost::beast::http::verb method, const std::string& target,

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -181,7 +178,7 @@ TEST(ServeHttp, AnswersTheWriteUnderWayWhenItStops) {
     stopping.join();
 }
 
-// A GET over TLS with a certificate made here, by this client and by curl.
+// A GET over TLS with a certificate made here, by a client that checks it.
 TEST(ServeHttp, ServesTls) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("qv-tls-" + std::to_string(::getpid()));
@@ -200,37 +197,14 @@ TEST(ServeHttp, ServesTls) {
     ASSERT_TRUE(tls) << failure;
     RunningServer running(tls.get());
 
-    asio::io_context io;
-    asio::ssl::context trust(asio::ssl::context::tls_client);
-    trust.load_verify_file(cert);
-    boost::beast::ssl_stream<boost::beast::tcp_stream> stream(io, trust);
-    stream.set_verify_mode(asio::ssl::verify_peer);
-    namespace http = boost::beast::http;
-    http::request<http::empty_body> request(http::verb::get, "/api/v1/status", 11);
-    request.set(http::field::host, "127.0.0.1");
-    http::response<http::string_body> response;
-    boost::beast::flat_buffer buffer;
-    boost::beast::get_lowest_layer(stream).async_connect(
-        {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(running.port())},
-        [&](auto connected) {
-            ASSERT_FALSE(connected) << connected.message();
-            stream.async_handshake(asio::ssl::stream_base::client, [&](auto shaken) {
-                ASSERT_FALSE(shaken) << shaken.message();
-                http::async_write(stream, request, [&](auto, auto) {
-                    http::async_read(stream, buffer, response, [](auto, auto) {});
-                });
-            });
-        });
-    io.run_for(std::chrono::seconds(10));
-    EXPECT_EQ(response.result_int(), 200u);
-
-    if (qvtest::runCommand("command -v curl").exitStatus == 0) {
-        const auto curl = qvtest::runCommand(
-            "curl -sS -H 'Host: 127.0.0.1' --cacert " + cert +
-            " https://127.0.0.1:" + std::to_string(running.port()) + "/metrics 2>&1");
-        EXPECT_EQ(curl.exitStatus, 0) << curl.output;
-        EXPECT_NE(curl.output.find("corbel_http_requests_total"), std::string::npos);
-    }
+    // openssl ends with an error unless the server proves the certificate made here.
+    const auto answer = qvtest::runCommand(
+        "printf 'GET /metrics HTTP/1.1\\r\\nHost: 127.0.0.1\\r\\nConnection: close\\r\\n\\r\\n' "
+        "| openssl s_client -quiet -verify_return_error -verify_ip 127.0.0.1 -CAfile " +
+        cert + " -connect 127.0.0.1:" + std::to_string(running.port()) + " 2>&1");
+    EXPECT_EQ(answer.exitStatus, 0) << answer.output;
+    EXPECT_NE(answer.output.find("HTTP/1.1 200"), std::string::npos) << answer.output;
+    EXPECT_NE(answer.output.find("corbel_http_requests_total"), std::string::npos);
     std::filesystem::remove_all(folder);
 }
 

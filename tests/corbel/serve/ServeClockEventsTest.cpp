@@ -25,19 +25,6 @@ using namespace std::chrono_literals;
 
 const std::string kSlave = "02-11-22-FF-FE-33-45-02:1";
 
-// The answer of `path` once `done` holds for it, within `limit`; the last one else.
-json awaitJson(qvtest::HttpClient& api, const std::string& path,
-               const std::function<bool(const json&)>& done, std::chrono::seconds limit) {
-    json last;
-    for (auto until = std::chrono::steady_clock::now() + limit;
-         std::chrono::steady_clock::now() < until && !done(last);
-         std::this_thread::sleep_for(200ms)) {
-        const auto answer = api.get(path);
-        last = answer && answer->status == 200 ? json::parse(answer->body, nullptr, false) : json();
-    }
-    return last;
-}
-
 // The slave is read every 60 s; once read, its master freezes. The slave's port goes to
 // LISTENING a few announce intervals later, and the event must come within 30 s: long
 // before the next read of its schedule, so only the clock's own notification can bring it.
@@ -57,8 +44,8 @@ TEST(ServeClockEvents, APortStateChangeOfALocalPtp4lIsAnEventBeforeTheNextSchedu
     qvtest::HttpClient api("127.0.0.1", 8588);
     // Following its master (UNCALIBRATED: ptp4l's clock runs free here), perhaps only
     // after the first read, which then also learns of it from the notification.
-    const json following = awaitJson(
-        api, "/api/v1/clocks/" + kSlave,
+    const json following = api.awaitJson(
+        "/api/v1/clocks/" + kSlave,
         [](const json& clock) {
             const json state = clock.is_object() ? clock["values"]["portState"]["word"] : json();
             return state == "UNCALIBRATED" || state == "SLAVE";
@@ -72,8 +59,8 @@ TEST(ServeClockEvents, APortStateChangeOfALocalPtp4lIsAnEventBeforeTheNextSchedu
         return event["item"] == kSlave && event["kind"] == "portState" &&
                event["detail"]["to"] == "LISTENING";
     };
-    const json events = awaitJson(
-        api, "/api/v1/events?since=0",
+    const json events = api.awaitJson(
+        "/api/v1/events?since=0",
         [&](const json& answer) {
             return answer.is_object() && std::ranges::any_of(answer["events"], listening);
         },

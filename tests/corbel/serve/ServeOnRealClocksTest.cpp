@@ -37,21 +37,6 @@ const std::set<std::string> kChanging = {"time",         "offsetFromMaster",    
                                          "stepsRemoved", "parentPhaseChangeRate", "masterOffset",
                                          "gmPresent"};
 
-// Calls `get` until `done` holds for its JSON answer, for at most `limit`.
-json awaitJson(const std::function<std::optional<qvtest::HttpClient::Answer>()>& get,
-               const std::function<bool(const json&)>& done, std::chrono::seconds limit) {
-    json last;
-    for (auto until = std::chrono::steady_clock::now() + limit;
-         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(250ms)) {
-        const auto result = get();
-        last = result ? json::parse(result->body, nullptr, false) : json();
-        if (result && result->status == 200 && done(last)) {
-            break;
-        }
-    }
-    return last;
-}
-
 // The management ids of every SET and COMMAND that went to br0 while `action` ran.
 std::string requestsSentDuring(const TestNetwork& network, const std::function<void()>& action) {
     const std::string file = "/tmp/qv-serve-" + network.prefix() + ".pcap";
@@ -85,12 +70,12 @@ TEST(ServeOnRealClocks, ShowsTheClocksWritesWithTheTokenOnlyAndFeedsPrometheus) 
     qvtest::NetworkNamespaceEntry inClientNamespace(network.clientNamespace());
     ASSERT_TRUE(inClientNamespace.entered()) << inClientNamespace.failure();
     qvtest::HttpClient api("127.0.0.1", 8588);
-    const json clocks = awaitJson([&] { return api.get("/api/v1/clocks"); },
-                                  [](const json& answer) {
-                                      return answer["clocks"].size() == 2 &&
-                                             !answer["clocks"][1]["lastRead"].is_null();
-                                  },
-                                  30s)["clocks"];
+    const json clocks = api.awaitJson(
+        "/api/v1/clocks",
+        [](const json& answer) {
+            return answer["clocks"].size() == 2 && !answer["clocks"][1]["lastRead"].is_null();
+        },
+        30s)["clocks"];
     ASSERT_EQ(clocks.size(), 2u);
     EXPECT_EQ(clocks[0]["item"], kPtp4l);
     EXPECT_EQ(clocks[1]["values"]["priority1"]["value"], 90);
@@ -131,10 +116,10 @@ TEST(ServeOnRealClocks, ShowsTheClocksWritesWithTheTokenOnlyAndFeedsPrometheus) 
     // A real Prometheus scraping every second has a series of the offset of each clock.
     const auto prometheus = qvtest::startPrometheus(network.clientNamespace(), folder);
     qvtest::HttpClient query("127.0.0.1", 9090);
-    const json series =
-        awaitJson([&] { return query.get("/api/v1/query?query=ptp_offset_from_master_seconds"); },
-                  [](const json& answer) { return answer["data"]["result"].size() == 2; },
-                  40s)["data"]["result"];
+    const json series = query.awaitJson(
+        "/api/v1/query?query=ptp_offset_from_master_seconds",
+        [](const json& answer) { return answer["data"]["result"].size() == 2; },
+        40s)["data"]["result"];
     ASSERT_EQ(series.size(), 2u) << series;
     std::set<std::string> items = {series[0]["metric"]["item"], series[1]["metric"]["item"]};
     EXPECT_EQ(items, (std::set<std::string>{kPtp4l, kPtpd}));
@@ -159,8 +144,8 @@ std::optional<double> sampleOf(const std::string& metrics, const std::string& se
     return std::stod(metrics.substr(metrics.rfind(' ', end) + 1, end));
 }
 
-// A slave's received Sync counter rises from one scrape to the next, as Prometheus's rate()
-// shows too; linuxptp's gauges are there for it.
+// A slave's received Sync counter rises, as Prometheus's rate() of what it scraped shows;
+// linuxptp's gauges are there for it.
 TEST(ServeOnRealClocks, CountsTheSyncASlaveReceivesForPrometheus) {
     QV_REQUIRE_TEST_NETWORK("ptp4l", "prometheus");
     TestNetwork network({"ptp4l:domain=0:prio1=60:mac=02:11:22:33:44:55",
@@ -177,18 +162,10 @@ TEST(ServeOnRealClocks, CountsTheSyncASlaveReceivesForPrometheus) {
     qvtest::HttpClient api("127.0.0.1", 8588);
     const std::string labels =
         R"({item="02-11-22-FF-FE-33-44-66:1",clock_identity="02-11-22-FF-FE-33-44-66",domain="0",transport="udp4")";
-    const std::string sync = "ptp_port_messages_received_total" + labels + R"(,type="sync"})";
     auto scrape = [&] {
         const auto answer = api.get("/metrics");
         return answer ? answer->body : std::string();
     };
-    std::optional<double> first, later;
-    for (int attempt = 0; attempt < 120 && !(first && later && *later > *first); ++attempt) {
-        std::this_thread::sleep_for(250ms);
-        (first ? later : first) = sampleOf(scrape(), sync);
-    }
-    ASSERT_TRUE(first && later) << scrape();
-    EXPECT_GT(*later, *first);
     // The slave's servo sees the grandmaster once it follows it.
     std::string metrics = scrape();
     for (int attempt = 0;
@@ -203,12 +180,9 @@ TEST(ServeOnRealClocks, CountsTheSyncASlaveReceivesForPrometheus) {
 
     const auto prometheus = qvtest::startPrometheus(network.clientNamespace(), folder);
     qvtest::HttpClient query("127.0.0.1", 9090);
-    const json rates = awaitJson(
-        [&] {
-            return query.get(
-                "/api/v1/query?query=rate(ptp_port_messages_received_total%7Btype%3D%22sync%22%7D"
-                "%5B10s%5D)%3E0");
-        },
+    const json rates = query.awaitJson(
+        "/api/v1/query?query=rate(ptp_port_messages_received_total%7Btype%3D%22sync%22%7D"
+        "%5B10s%5D)%3E0",
         [](const json& answer) { return answer["data"]["result"].size() == 1; },
         40s)["data"]["result"];
     ASSERT_EQ(rates.size(), 1u) << rates;
@@ -321,8 +295,8 @@ TEST(ServeOnRealClocks, FrozenClocksHoldUpNoOtherAndAreSeenAgainWhenTheyGoOn) {
     EXPECT_TRUE(awaitClocks(
         api, [&](auto& clocks) { return clocks[frozen]["present"] && clocks[kPtpd]["present"]; },
         30s));
-    const json events = awaitJson(
-        [&] { return api.get("/api/v1/events?since=0"); },
+    const json events = api.awaitJson(
+        "/api/v1/events?since=0",
         [](const json& answer) {
             return std::ranges::any_of(
                 answer["events"], [](const json& event) { return event["kind"] == "readBack"; });

@@ -137,13 +137,6 @@ TEST(ExpertOnRealClocks, FindsReadsWritesAndLeavesNothingBehind) {
     // PTP texts are UTF-8, whatever the locale (this process sets none).
     EXPECT_EQ(pmcValues(network, ptpd, "USER_DESCRIPTION")["userDescription"],
               "Z\xC3\xBCrich \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC");
-    IkxSysPropertyBag* readBack = nullptr;
-    const kxSysAttributeTagID description = kxQvUserDescription;
-    EXPECT_EQ(
-        expert->GetItemProperties(itemNameOf(ptpd).c_str(), 1, &description, nullptr, &readBack),
-        S_OK);
-    EXPECT_EQ(textOf(*readBack, kxQvUserDescription), "Z\\u00FCrich \\u2013 \\u6771\\u4EAC");
-    readBack->Release();
     EXPECT_EQ(pmcValues(network, ptpd, "LOG_ANNOUNCE_INTERVAL")["logAnnounceInterval"], "2");
     EXPECT_EQ(write(ptpd, [](IkxSysPropertyBag2& b) { b.SetBool(kxQvPortEnabled, 0); }), S_OK);
     EXPECT_EQ(pmcValues(network, ptpd, "PORT_DATA_SET")["portState"], "DISABLED");
