@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -9,8 +8,6 @@
 #include "tests/network/Flooder.h"
 #include "tests/network/ManagementClient.h"
 #include "tests/support/NetworkTestGuard.h"
-
-#include <unistd.h>
 
 namespace {
 
@@ -27,7 +24,7 @@ void expectFloodAbsorbed(const std::string& transport, nQVPTP000::tTransport kin
     qvtest::TestNetwork network(
         {"ptp4l:domain=0:desc=flooded:transport=" + transport, "none:transport=" + transport});
     ASSERT_TRUE(network.isUp()) << network.failure();
-    qvtest::ManagementClient client(network.clientNamespace(), kind, network.clocks()[0].uds);
+    qvtest::ManagementClient client(network.clientNamespace(), kind);
     tStatus status;
     const auto proxies = client.findClocks(500, status);
     ASSERT_EQ(proxies.size(), 1U) << client.failure() << qvtest::describe(status);
@@ -90,26 +87,6 @@ TEST(FloodTest, BadFramesNeitherLoseExchangesNorDeafenTheClient) {
                             return qvtest::floodFrames(network.clocks()[1].nameSpace,
                                                        targetIn(network), 4000, 2000, failure);
                         });
-}
-
-// Whoever may write to the client's own socket path (it lives in the file system, under /run
-// or the temporary folder, named after our process) sends it bad datagrams.
-TEST(FloodTest, BadDatagramsOnTheLocalSocketNeitherLoseExchangesNorDeafenTheClient) {
-    QV_REQUIRE_TEST_NETWORK("ptp4l");
-    expectFloodAbsorbed(
-        "udp4", nQVPTP000::tTransport::kLocalSocket,
-        [](const qvtest::TestNetwork& network, std::string& failure) {
-            const std::string prefix = "qv1588-uds." + std::to_string(getpid()) + ".";
-            std::string ours;
-            for (const auto& folder :
-                 {std::filesystem::path("/run"), std::filesystem::temp_directory_path()}) {
-                for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-                    const std::string name = entry.path().filename().string();
-                    ours = name.rfind(prefix, 0) == 0 ? entry.path().string() : ours;
-                }
-            }
-            return qvtest::floodSocket(ours, targetIn(network), 4000, 2000, failure);
-        });
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,31 +142,6 @@ long floodFrames(const std::string& nameSpace, const FrameFloodTarget& target, l
         const auto frame = hostileFrame(target, n);
         std::copy_n(frame.begin(), 6, to.sll_addr);
         return sendto(fd, frame.data(), frame.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                      sizeof to);
-    });
-}
-
-long floodSocket(const std::string& path, const FrameFloodTarget& target, long count,
-                 long perSecond, std::string& failure) {
-    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_un to{};
-    to.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof to.sun_path) {
-        failure = "cannot send to " + path;
-        return -1;
-    }
-    std::memcpy(to.sun_path, path.data(), path.size());
-    return sendPaced(fd, count, perSecond, [&](long n) {
-        const auto k = static_cast<std::size_t>(n);
-        auto octets = answerFrame(target, false, 0x88F7, 0, static_cast<std::uint16_t>(n % 256));
-        octets.erase(octets.begin(), octets.begin() + 14);  // the PTP message alone
-        if (n % 4 != 3) {
-            octets.assign(n % 4 == 0   ? 1025 + k * 7919 % 3000
-                          : n % 4 == 1 ? 0
-                                       : 40 + k % 200,
-                          static_cast<std::uint8_t>(n));
-        }
-        return sendto(fd, octets.data(), octets.size(), 0, reinterpret_cast<const sockaddr*>(&to),
                       sizeof to);
     });
 }

@@ -35,13 +35,6 @@ struct FrameFloodTarget {
 long floodFrames(const std::string& nameSpace, const FrameFloodTarget& target, long count,
                  long perSecond, std::string& failure);
 
-// Bad datagrams to the UNIX datagram socket bound at `path`, from a socket of no clock, paced
-// as `flood` sends: oversized ones (1025 octets up), empty ones, garbage, and PRIORITY1
-// answers (value 7) from `target`'s clock to its client with the sequence ids of a short
-// test's requests (0 to 255).
-long floodSocket(const std::string& path, const FrameFloodTarget& target, long count,
-                 long perSecond, std::string& failure);
-
 }  // namespace qvtest
 
 #endif

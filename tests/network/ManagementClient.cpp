@@ -9,8 +9,7 @@ namespace qvtest {
 
 using nQVPTPMGMT000::tPTPClockProxy;
 
-ManagementClient::ManagementClient(const std::string& nameSpace, nQVPTP000::tTransport kind,
-                                   const std::string& udsPath)
+ManagementClient::ManagementClient(const std::string& nameSpace, nQVPTP000::tTransport kind)
     : transport_(kind) {
     NetworkNamespaceEntry entry(nameSpace);
     if (!entry.entered()) {
@@ -27,13 +26,8 @@ ManagementClient::ManagementClient(const std::string& nameSpace, nQVPTP000::tTra
     } else if (kind == nQVPTP000::tTransport::kUdpIpv6) {
         transport_.useInterfaces(std::move(bridge));
     }
-    local_.usePaths({udsPath});
-    nQVPTP000::iPTPPortMessaging* messaging = &transport_;
-    if (ethernet) {
-        messaging = &ethernet_;
-    } else if (kind == nQVPTP000::tTransport::kLocalSocket) {
-        messaging = &local_;
-    }
+    nQVPTP000::iPTPPortMessaging* messaging =
+        ethernet ? static_cast<nQVPTP000::iPTPPortMessaging*>(&ethernet_) : &transport_;
     tStatus status;
     node_ = std::make_unique<nQVPTPMGMT000::tPTPMgmtNode>(
         messaging, nQVPTP000::tClockIdentity(kIdentity.data()), kPortNumber, status);

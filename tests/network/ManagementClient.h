@@ -11,7 +11,6 @@
 #include "platform/tStatus.h"
 #include "ptp/transport/tEthernetNetworkInterface.h"
 #include "ptp/transport/tUDPNetworkInterface.h"
-#include "ptp/transport/tUnixSocketMessaging.h"
 #include "ptpmgmt/tPTPClockProxy.h"
 #include "ptpmgmt/tPTPMgmtNode.h"
 #include "tests/support/TestNetwork.h"
@@ -29,11 +28,9 @@ class ManagementClient {
                                                               0xFE, 0x00, 0x00, 0x99};
     static constexpr std::uint16_t kPortNumber = 0x5151;
 
-    // `kind` kUdpIpv6 or kEthernet sends through the bridge br0 alone (they need an interface);
-    // kLocalSocket to the clock's socket at `udsPath`.
+    // `kind` kUdpIpv6 or kEthernet sends through the bridge br0 alone (they need an interface).
     explicit ManagementClient(const std::string& nameSpace,
-                              nQVPTP000::tTransport kind = nQVPTP000::tTransport::kUdpIpv4,
-                              const std::string& udsPath = "");
+                              nQVPTP000::tTransport kind = nQVPTP000::tTransport::kUdpIpv4);
     ~ManagementClient();
     ManagementClient(const ManagementClient&) = delete;
     ManagementClient& operator=(const ManagementClient&) = delete;
@@ -51,7 +48,6 @@ class ManagementClient {
   private:
     nQVPTP000::tUDPNetworkInterface transport_;
     nQVPTP000::tEthernetNetworkInterface ethernet_;
-    nQVPTP000::tUnixSocketMessaging local_;
     std::unique_ptr<nQVPTPMGMT000::tPTPMgmtNode> node_;
     bool open_ = false;
     std::string failure_;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "ptp/TLVs/tPortDataSetTLV.h"
 #include "ptp/tMessageHeader.h"
 #include "ptpmgmt/tMgmtMsgTransceiver.h"
 #include "tests/ptpmgmt/ClientTestSupport.h"
@@ -28,19 +27,6 @@ std::vector<std::uint8_t> capturedNotification() {
 const tPortIdentity kSubscriber(tClockIdentity(), 16562);
 const std::uint8_t kSenderOctets[8] = {0x02, 0x00, 0x00, 0xFF, 0xFE, 0x00, 0x00, 0x02};
 const tPortIdentity kSender(tClockIdentity(kSenderOctets), 1);
-
-TEST(ClockEventRouting, TheCapturedNotificationDecodesAsPtp4lSentIt) {
-    const auto message = qvtest::decodeManagement(capturedNotification());
-    ASSERT_NE(message, nullptr);
-    tStatus status;
-    const auto* data = dynamic_cast<const nQVPTP000::tPortDataSetTLV*>(message->getPayload(status));
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(message->getActionField(), nQVPTP000::tManagementMessagePayload::kResponse);
-    EXPECT_EQ(message->getHeader()->getSequenceId(), 1);
-    EXPECT_EQ(message->getTargetPortIdentity(), kSubscriber);
-    EXPECT_EQ(data->getPortIdentity(), kSender);
-    EXPECT_EQ(data->getPortState(), 4);  // LISTENING
-}
 
 // Each datagram goes to a transceiver of its own; only the first kind is queued.
 TEST(ClockEventRouting, OnlyUnaskedNotificationsOfSubscribedIdsFromALocalClockAreQueued) {

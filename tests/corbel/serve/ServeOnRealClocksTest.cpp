@@ -162,31 +162,23 @@ TEST(ServeOnRealClocks, CountsTheSyncASlaveReceivesForPrometheus) {
     qvtest::HttpClient api("127.0.0.1", 8588);
     const std::string labels =
         R"({item="02-11-22-FF-FE-33-44-66:1",clock_identity="02-11-22-FF-FE-33-44-66",domain="0",transport="udp4")";
-    auto scrape = [&] {
-        const auto answer = api.get("/metrics");
-        return answer ? answer->body : std::string();
-    };
-    // The slave's servo sees the grandmaster once it follows it.
-    std::string metrics = scrape();
-    for (int attempt = 0;
-         attempt < 120 && metrics.find("ptp_gm_present" + labels + "} 1") == std::string::npos;
-         ++attempt) {
-        std::this_thread::sleep_for(250ms);
-        metrics = scrape();
-    }
-    EXPECT_EQ(sampleOf(metrics, "ptp_gm_present" + labels + "}"), 1.0) << metrics;
-    EXPECT_TRUE(sampleOf(metrics, "ptp_master_offset_seconds" + labels + "}")) << metrics;
-    EXPECT_TRUE(sampleOf(metrics, "ptp_as_capable" + labels + "}")) << metrics;
-
     const auto prometheus = qvtest::startPrometheus(network.clientNamespace(), folder);
     qvtest::HttpClient query("127.0.0.1", 9090);
-    const json rates = query.awaitJson(
-        "/api/v1/query?query=rate(ptp_port_messages_received_total%7Btype%3D%22sync%22%7D"
-        "%5B10s%5D)%3E0",
-        [](const json& answer) { return answer["data"]["result"].size() == 1; },
-        40s)["data"]["result"];
-    ASSERT_EQ(rates.size(), 1u) << rates;
-    EXPECT_EQ(rates[0]["metric"]["item"], "02-11-22-FF-FE-33-44-66:1");
+    // The series that `expression` keeps: the slave's alone, once its servo sees the
+    // grandmaster and the Sync it receives rise.
+    const auto slaveAlone = [&](const std::string& expression) {
+        const json found = query.awaitJson(
+            "/api/v1/query?query=" + expression,
+            [](const json& answer) { return answer["data"]["result"].size() == 1; }, 40s);
+        return found["data"]["result"].size() == 1 &&
+               found["data"]["result"][0]["metric"]["item"] == "02-11-22-FF-FE-33-44-66:1";
+    };
+    EXPECT_TRUE(slaveAlone("ptp_gm_present%3D%3D1"));
+    EXPECT_TRUE(
+        slaveAlone("rate(ptp_port_messages_received_total%7Btype%3D%22sync%22%7D%5B10s%5D)%3E0"));
+    const std::string metrics = api.get("/metrics")->body;
+    EXPECT_TRUE(sampleOf(metrics, "ptp_master_offset_seconds" + labels + "}")) << metrics;
+    EXPECT_TRUE(sampleOf(metrics, "ptp_as_capable" + labels + "}")) << metrics;
     prometheus->stop();
     EXPECT_EQ(serve.stop(), 0);
     std::filesystem::remove_all(folder);

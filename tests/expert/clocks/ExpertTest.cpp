@@ -284,6 +284,10 @@ const std::u16string kTimeout =
 const std::u16string kPriority = u"Priority values must be integers within the range 0-255.  ";
 const std::u16string kText = u"User Description must be a string <= 128 chars.  ";
 const std::u16string kTime = u"Time values must have a year >= 1970.  ";
+const std::u16string kOctet = u" must be an integer within the range 0-255.  ";
+const std::u16string kVariance =
+    u"GM Offset Scaled Log Variance must be an integer within the range 0-65535.  ";
+const std::u16string kUtc = u"GM UTC Offset must be an integer within the range -32768-32767.  ";
 
 TEST_F(ExpertFixture, ValidationAcceptsOrExplainsInChangedTagOrderAndSendsNothing) {
     const struct {
@@ -320,6 +324,24 @@ TEST_F(ExpertFixture, ValidationAcceptsOrExplainsInChangedTagOrderAndSendsNothin
          kText + kTimeout + kTime},
         {{real(1.0), seconds(-3944678400)}, CORBEL_E_INVALID_VALUE, kTimeout + kTime},  // 1779
         {{u32(kxQvStepsRemoved, 1)}, S_FALSE, u""},
+        // The grandmaster settings of linuxptp at the edges of their ranges.
+        {{u32(kxQvGmClockClass, 255), u32(kxQvGmClockAccuracy, 0), u32(kxQvGmTimeSource, 255),
+          u32(kxQvGmOffsetScaledLogVariance, 0xFFFF), i32(kxQvGmCurrentUtcOffset, -32768),
+          flag(kxQvGmLeap61, 1), flag(kxQvGmTimeTraceable, 0)},
+         S_OK,
+         u"",
+         {kxQvGmClockClass, kxQvGmClockAccuracy, kxQvGmOffsetScaledLogVariance,
+          kxQvGmCurrentUtcOffset, kxQvGmLeap61, kxQvGmTimeTraceable, kxQvGmTimeSource}},
+        {{i32(kxQvGmCurrentUtcOffset, 32767), u32(kxQvGmOffsetScaledLogVariance, 0)},
+         S_OK,
+         u"",
+         {kxQvGmOffsetScaledLogVariance, kxQvGmCurrentUtcOffset}},
+        {{u32(kxQvGmClockClass, 256), u32(kxQvGmClockAccuracy, 256), u32(kxQvGmTimeSource, 256),
+          u32(kxQvGmOffsetScaledLogVariance, 0x10000), i32(kxQvGmCurrentUtcOffset, 32768)},
+         CORBEL_E_INVALID_VALUE,
+         u"GM Clock Class" + kOctet + u"GM Clock Accuracy" + kOctet + kVariance + kUtc +
+             u"GM Time Source" + kOctet},
+        {{i32(kxQvGmCurrentUtcOffset, -32769)}, CORBEL_E_INVALID_VALUE, kUtc},
     };
     for (const auto& c : cases) {
         auto bag = newBag();
@@ -332,6 +354,9 @@ TEST_F(ExpertFixture, ValidationAcceptsOrExplainsInChangedTagOrderAndSendsNothin
                   c.result);
         EXPECT_EQ(OleText::toLibrary(message), c.message);
         SysFreeString(message);
+        if (c.result == CORBEL_E_INVALID_VALUE) {
+            EXPECT_EQ(expert->ApplyChanges(kPort1, bag.get(), nullptr), CORBEL_E_INVALID_VALUE);
+        }
         tTags tags(c.accepted.size() + 1);
         ULONG fetched = 0;
         if (accepted) {
@@ -343,44 +368,8 @@ TEST_F(ExpertFixture, ValidationAcceptsOrExplainsInChangedTagOrderAndSendsNothin
     EXPECT_EQ(newRequests(), tIds());
 }
 
-// The grandmaster settings at the edges of their ranges; a rejected value sends nothing, and a
-// clock without linuxptp's ids refuses their read as not supported.
-TEST_F(ExpertFixture, GrandmasterSettingsAreCheckedAtTheirEdges) {
-    const std::u16string octet = u" must be an integer within the range 0-255.  ";
-    const std::u16string variance =
-        u"GM Offset Scaled Log Variance must be an integer within the range 0-65535.  ";
-    const std::u16string utc = u"GM UTC Offset must be an integer within the range -32768-32767.  ";
-    const struct {
-        std::vector<tChange> changes;
-        std::u16string message;
-    } cases[] = {
-        {{u32(kxQvGmClockClass, 255), u32(kxQvGmClockAccuracy, 0), u32(kxQvGmTimeSource, 255),
-          u32(kxQvGmOffsetScaledLogVariance, 0xFFFF), i32(kxQvGmCurrentUtcOffset, -32768),
-          flag(kxQvGmLeap61, 1), flag(kxQvGmTimeTraceable, 0)},
-         u""},
-        {{i32(kxQvGmCurrentUtcOffset, 32767), u32(kxQvGmOffsetScaledLogVariance, 0)}, u""},
-        {{u32(kxQvGmClockClass, 256), u32(kxQvGmClockAccuracy, 256), u32(kxQvGmTimeSource, 256),
-          u32(kxQvGmOffsetScaledLogVariance, 0x10000), i32(kxQvGmCurrentUtcOffset, 32768)},
-         u"GM Clock Class" + octet + u"GM Clock Accuracy" + octet + variance + utc +
-             u"GM Time Source" + octet},
-        {{i32(kxQvGmCurrentUtcOffset, -32769)}, utc},
-    };
-    for (const auto& c : cases) {
-        auto bag = newBag();
-        for (const tChange& change : c.changes) {
-            change(*bag.get());
-        }
-        CQVComPtr<IkxSysEnumPropertyTag> accepted;
-        BSTR message = nullptr;
-        EXPECT_EQ(expert->ValidateChanges(nullptr, bag.get(), accepted.Receive(), &message),
-                  c.message.empty() ? S_OK : CORBEL_E_INVALID_VALUE);
-        EXPECT_EQ(OleText::toLibrary(message), c.message);
-        SysFreeString(message);
-        if (!c.message.empty()) {
-            EXPECT_EQ(expert->ApplyChanges(kPort1, bag.get(), nullptr), CORBEL_E_INVALID_VALUE);
-        }
-    }
-    EXPECT_EQ(newRequests(), tIds());
+// A clock without linuxptp's ids refuses their read as not supported.
+TEST_F(ExpertFixture, LinuxptpValuesOfAClockWithoutThemAreNotSupported) {
     CQVComPtr<IkxSysPropertyBag> bag;
     EXPECT_EQ(read({kxQvRxSync, kxQvGmPresent}, bag), E_FAIL);
     EXPECT_EQ(newRequests(), (tIds{0xC000, 0xC005}));
