@@ -23,8 +23,9 @@ class tReadAhead {
     tReadAhead& operator=(const tReadAhead&) = delete;
 
     // Room for kCapacity requests inside, so that keeping one needs no memory (a request
-    // is large: its status comes along).
-    static constexpr std::size_t kCapacity = 8;
+    // is large: its status comes along): every group that a read asks, IEEE 1588's eight and
+    // linuxptp's five, goes out at once.
+    static constexpr std::size_t kCapacity = 16;
     bool isFull() const { return count_ == kCapacity; }
     // Keeps a request sent by `proxy` through `node` for the GET of `managementId`; only
     // while not full.
