@@ -25,6 +25,12 @@ using namespace std::chrono_literals;
 
 const std::string kSlave = "02-11-22-FF-FE-33-45-02:1";
 
+// The value at `pointer` in an answer, null where it has none (any answer may be an error).
+json at(const json& answer, const char* pointer) {
+    const json::json_pointer path(pointer);
+    return answer.is_object() && answer.contains(path) ? answer.at(path) : json();
+}
+
 // The slave is read every 60 s; once read, its master freezes. The slave's port goes to
 // LISTENING a few announce intervals later, and the event must come within 30 s: long
 // before the next read of its schedule, so only the clock's own notification can bring it.
@@ -47,27 +53,25 @@ TEST(ServeClockEvents, APortStateChangeOfALocalPtp4lIsAnEventBeforeTheNextSchedu
     const json following = api.awaitJson(
         "/api/v1/clocks/" + kSlave,
         [](const json& clock) {
-            const json state = clock.is_object() ? clock["values"]["portState"]["word"] : json();
+            const json state = at(clock, "/values/portState/word");
             return state == "UNCALIBRATED" || state == "SLAVE";
         },
         40s);
-    ASSERT_TRUE(following.is_object() && following["lastRead"].is_string()) << following;
-    ASSERT_NE(following["values"]["portState"]["word"], "LISTENING") << following;
+    ASSERT_TRUE(at(following, "/lastRead").is_string()) << following;
+    ASSERT_NE(at(following, "/values/portState/word"), "LISTENING") << following;
 
     ::kill(network.processIds()[0], SIGSTOP);
     const auto listening = [](const json& event) {
-        return event["item"] == kSlave && event["kind"] == "portState" &&
-               event["detail"]["to"] == "LISTENING";
+        return at(event, "/item") == kSlave && at(event, "/kind") == "portState" &&
+               at(event, "/detail/to") == "LISTENING";
     };
     const json events = api.awaitJson(
         "/api/v1/events?since=0",
-        [&](const json& answer) {
-            return answer.is_object() && std::ranges::any_of(answer["events"], listening);
-        },
+        [&](const json& answer) { return std::ranges::any_of(at(answer, "/events"), listening); },
         30s);
     ::kill(network.processIds()[0], SIGCONT);
     ASSERT_TRUE(events.is_object()) << events;
-    EXPECT_TRUE(std::ranges::any_of(events["events"], listening)) << events;
+    EXPECT_TRUE(std::ranges::any_of(at(events, "/events"), listening)) << events;
     EXPECT_EQ(serve.stop(), 0);
     std::filesystem::remove_all(folder);
 }
