@@ -69,7 +69,7 @@ ItemReading ItemReader::readJointly(const std::string& item,
 // None when the expert ran out of memory or served part without a failure: the groups are
 // then asked one by one.
 std::optional<ItemReader::JointAnswer> ItemReader::askJointly(
-    const std::u16string& name, const std::vector<kxSysAttributeTagID>& wanted) const {
+    const std::basic_string<OLECHAR>& name, const std::vector<kxSysAttributeTagID>& wanted) const {
     std::vector<kxSysAttributeTagID> tags;
     for (const ReadGroup& group : readGroups()) {
         std::ranges::copy_if(group.tags, std::back_inserter(tags),

@@ -55,7 +55,7 @@ class ItemReader {
     struct JointAnswer;
     ItemReading readByGroup(const std::string& item, const std::vector<kxSysAttributeTagID>& wanted,
                             bool withBase, bool jointly) const;
-    std::optional<JointAnswer> askJointly(const std::u16string& name,
+    std::optional<JointAnswer> askJointly(const std::basic_string<OLECHAR>& name,
                                           const std::vector<kxSysAttributeTagID>& wanted) const;
 
     IkxSysExpert2& expert_;
