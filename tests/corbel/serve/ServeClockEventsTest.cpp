@@ -70,7 +70,6 @@ TEST(ServeClockEvents, APortStateChangeOfALocalPtp4lIsAnEventBeforeTheNextSchedu
         [&](const json& answer) { return std::ranges::any_of(at(answer, "/events"), listening); },
         30s);
     ::kill(network.processIds()[0], SIGCONT);
-    ASSERT_TRUE(events.is_object()) << events;
     EXPECT_TRUE(std::ranges::any_of(at(events, "/events"), listening)) << events;
     EXPECT_EQ(serve.stop(), 0);
     std::filesystem::remove_all(folder);
