@@ -139,11 +139,13 @@ TEST(HealthOnRealClocks, AStoppedGrandmasterIsCriticalInCheckServeAndPrometheus)
 
     const int grandmaster = network.processIds().front();
     ASSERT_EQ(kill(grandmaster, SIGSTOP), 0);
-    const auto stopped = await([&] { return check(network); },
-                               [](const auto& result) { return result.exitStatus == 2; }, 60s);
+    // The slave may miss a request as it falls back to listening: "no PTP clock answered".
+    const auto lost = [](const auto& got) {
+        return got.output.find("no grandmaster in domain 0") != std::string::npos;
+    };
+    const auto stopped = await([&] { return check(network); }, lost, 60s);
     EXPECT_EQ(stopped.exitStatus, 2) << stopped.output;
-    EXPECT_NE(stopped.output.find("no grandmaster in domain 0"), std::string::npos)
-        << stopped.output;
+    EXPECT_TRUE(lost(stopped)) << stopped.output;
     const json none = await(
         count, [](const json& found) { return !found.is_null() && found["value"] == "0"; }, 30s);
     EXPECT_EQ(none["verdict"], "critical") << none;
