@@ -13,10 +13,11 @@ namespace corbel {
 
 namespace {
 
+// `wanted` in ascending order: a read of every tag asks this a few hundred times.
 bool isWanted(kxSysAttributeTagID tag, const std::vector<kxSysAttributeTagID>& wanted,
               bool withBase) {
     if (!wanted.empty()) {
-        return std::ranges::find(wanted, tag) != wanted.end();
+        return std::ranges::binary_search(wanted, tag);
     }
     const TagInfo* info = findTag(tag);
     return withBase || info == nullptr || !isBaseTag(*info);
@@ -95,8 +96,9 @@ std::optional<ItemReader::JointAnswer> ItemReader::askJointly(
 }
 
 ItemReading ItemReader::readByGroup(const std::string& item,
-                                    const std::vector<kxSysAttributeTagID>& wanted, bool withBase,
+                                    std::vector<kxSysAttributeTagID> wanted, bool withBase,
                                     bool jointly) const {
+    std::ranges::sort(wanted);
     ItemReading reading{item, std::nullopt, {}, {}};
     const auto name = toUtf16(item);
     ComPtr<IkxSysPropertyBag> base;

@@ -53,7 +53,7 @@ class ItemReader {
 
   private:
     struct JointAnswer;
-    ItemReading readByGroup(const std::string& item, const std::vector<kxSysAttributeTagID>& wanted,
+    ItemReading readByGroup(const std::string& item, std::vector<kxSysAttributeTagID> wanted,
                             bool withBase, bool jointly) const;
     std::optional<JointAnswer> askJointly(const std::basic_string<OLECHAR>& name,
                                           const std::vector<kxSysAttributeTagID>& wanted) const;
