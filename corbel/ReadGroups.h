@@ -14,10 +14,13 @@ struct ReadGroup {
     const char* name;
     std::vector<kxSysAttributeTagID> tags;  // the ones GetItemProperties takes
     bool exchange = true;
+    bool clockWide = false;  // the same answer from every port of a clock
 };
 
 // In the order in which the expert asks the clock.
 const std::vector<ReadGroup>& readGroups();
+// Whether `tag` is read with a clockWide group.
+bool isClockWide(kxSysAttributeTagID tag);
 
 }  // namespace corbel
 

@@ -80,21 +80,49 @@ void ClockTracker::merge(ClockReading& reading, WallTime now) {
     baseRead_ = true;
     status_.present = true;
     status_.lastSeen = now;
-    for (auto& [tag, value] : reading.values) {
+    for (const auto& [tag, value] : reading.values) {
         const TagInfo* info = findTag(tag);
         const auto* count = std::get_if<double>(&value);
         if (info != nullptr && info->source == kxQvSource::portStats && count != nullptr) {
             status_.messageTotals[tag].take(messageCount(*count));
         }
-        status_.unread.erase(tag);
-        status_.values.insert_or_assign(tag, std::move(value));
     }
-    for (auto& [tag, failure] : reading.unread) {
-        status_.values.erase(tag);
-        status_.unread.insert_or_assign(tag, std::move(failure));
-    }
+    replaceValues(std::move(reading.values), reading.unread);
     for (const std::size_t group : reading.unsupportedGroups) {
         unsupported_.push_back(group);
+    }
+}
+
+std::vector<Event> ClockTracker::share(const PropertyValues& values,
+                                       const std::map<kxSysAttributeTagID, FailureCause>& unread,
+                                       WallTime now) {
+    std::vector<Event> events;
+    if (!status_.present) {
+        return events;  // what a port that stopped answering showed last stays
+    }
+    const Noted before{status_.present, valueOf<std::int32_t>(status_, kxQvPortState),
+                       valueOf<std::string>(status_, kxQvGrandmasterIdentity)};
+    replaceValues(values, unread);
+    noteChanges(before, now, events);
+    return events;
+}
+
+// New values, never a change to the ones a snapshot may show: those read, and those not
+// asked again (the base values, the groups another port reads); the tags in `unread` lose
+// their values and say why.
+void ClockTracker::replaceValues(PropertyValues read,
+                                 const std::map<kxSysAttributeTagID, FailureCause>& unread) {
+    for (const auto& [tag, value] : status_.values) {
+        if (!unread.contains(tag)) {
+            read.try_emplace(tag, value);
+        }
+    }
+    for (const auto& [tag, value] : read) {
+        status_.unread.erase(tag);
+    }
+    status_.values = std::move(read);
+    for (const auto& [tag, failure] : unread) {
+        status_.unread.insert_or_assign(tag, failure);
     }
 }
 

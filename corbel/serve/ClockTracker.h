@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,12 @@ class ClockTracker {
     // order: appeared or vanished, portState, grandmaster, and readBack when the clock
     // answers after a write whose outcome was unknown.
     std::vector<Event> take(ClockReading reading, WallTime now);
+    // Takes the values that another port of the same clock read for the clock as a whole
+    // (its clockWide groups); the events they give (grandmaster). A port that does not
+    // answer takes none.
+    std::vector<Event> share(const PropertyValues& values,
+                             const std::map<kxSysAttributeTagID, FailureCause>& unread,
+                             WallTime now);
     // Settings a write sent without an answer: the next read that the clock answers tells
     // what they are now (a readBack event).
     void awaitReadBack(const std::vector<std::string>& settings);
@@ -43,6 +50,8 @@ class ClockTracker {
     };
 
     void merge(ClockReading& reading, WallTime now);
+    void replaceValues(PropertyValues read,
+                       const std::map<kxSysAttributeTagID, FailureCause>& unread);
     void noteChanges(const Noted& before, WallTime now, std::vector<Event>& events) const;
     void noteReadBack(WallTime now, std::vector<Event>& events);
 

@@ -1,8 +1,10 @@
 #include "corbel/serve/Poller.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
+#include "corbel/ReadGroups.h"
 #include "corbel/serve/ApiJson.h"
 #include "corbel/serve/PollSchedule.h"
 
@@ -179,12 +181,24 @@ void Poller::dispatchDue(Steady::time_point now) {
             clock->round = due;
             ++rounds_[due];
         }
+        // A read out of turn asks for what changed now: the clock's groups too.
+        clock->clockGroups = outOfTurn || clock->unanswered > 0 || claimClockGroups(*clock, now);
         readers_.submit([this, clock] { runClock(*clock, true); });
     }
     for (Clock* clock : deferred) {
         clock->due = now + timing_.interval / 4;
         due_.insert({clock->due, clock});
     }
+}
+
+// Whether `clock` is the first port of its clock to be read in this round (lock_ held).
+bool Poller::claimClockGroups(const Clock& clock, Steady::time_point now) {
+    Steady::time_point& claimed = clockGroupsClaimed_[clock.tracker.status().clockIdentity];
+    if (claimed != Steady::time_point() && now < claimed + timing_.interval / 2) {
+        return false;
+    }
+    claimed = now;
+    return true;
 }
 
 void Poller::discoverEvery() {
@@ -259,6 +273,7 @@ void Poller::read(Clock& clock) {
     std::string item;
     std::vector<std::size_t> skipGroups;
     bool withBase = false;
+    bool clockGroups = true;
     {
         const std::lock_guard guard(lock_);
         if (stopping_) {
@@ -267,21 +282,34 @@ void Poller::read(Clock& clock) {
         item = clock.tracker.status().item;
         skipGroups = clock.tracker.unsupported();
         withBase = !clock.tracker.baseRead();
+        clockGroups = std::exchange(clock.clockGroups, true) || withBase;
+    }
+    for (std::size_t group = 0; !clockGroups && group < readGroups().size(); ++group) {
+        if (readGroups()[group].clockWide) {
+            skipGroups.push_back(group);
+        }
     }
     const auto began = Steady::now();
-    finishRead(clock, source_.read(item, skipGroups, withBase), began);
+    finishRead(clock, source_.read(item, skipGroups, withBase), began, clockGroups);
 }
 
 // What a read changes, when the clock is read next, and the end of its round.
-void Poller::finishRead(Clock& clock, ClockReading reading, Steady::time_point began) {
+void Poller::finishRead(Clock& clock, ClockReading reading, Steady::time_point began,
+                        bool clockGroups) {
     const auto ended = Steady::now();
     state_.counters().countRead(std::chrono::duration<double>(ended - began).count());
     countFailures(reading.failedExchanges);
     const bool answered = reading.answered;
+    const WallTime now = std::chrono::system_clock::now();
     std::vector<Event> events;
     {
         const std::lock_guard guard(lock_);
-        events = clock.tracker.take(std::move(reading), std::chrono::system_clock::now());
+        if (clockGroups && answered) {
+            events = shareClockGroups(clock, reading, now);
+        } else if (clockGroups) {
+            clockGroupsClaimed_.erase(clock.tracker.status().clockIdentity);  // another port asks
+        }
+        std::ranges::move(clock.tracker.take(std::move(reading), now), std::back_inserter(events));
         clock.unanswered = answered ? 0 : clock.unanswered + 1;
         clock.due = answered
                         ? PollSchedule::afterAnswer(clock.due, ended, timing_.interval)
@@ -297,6 +325,33 @@ void Poller::finishRead(Clock& clock, ClockReading reading, Steady::time_point b
         clock.round.reset();
     }
     addEvents(std::move(events));
+}
+
+// Gives the values of the clock's groups in `reading` to the other ports of the clock
+// (lock_ held); the events they make. Item names sort every port of a clock together.
+std::vector<Event> Poller::shareClockGroups(const Clock& reader, const ClockReading& reading,
+                                            WallTime now) {
+    const std::string prefix = reader.tracker.status().clockIdentity + ":";
+    auto port = clocks_.lower_bound(prefix);
+    const bool alone = port == clocks_.end() || std::next(port) == clocks_.end() ||
+                       !std::next(port)->first.starts_with(prefix);
+    std::vector<Event> events;
+    if (alone) {
+        return events;
+    }
+    PropertyValues values;
+    std::map<kxSysAttributeTagID, FailureCause> unread;
+    std::ranges::copy_if(reading.values, std::inserter(values, values.end()),
+                         [](const auto& entry) { return isClockWide(entry.first); });
+    std::ranges::copy_if(reading.unread, std::inserter(unread, unread.end()),
+                         [](const auto& entry) { return isClockWide(entry.first); });
+    for (; port != clocks_.end() && port->first.starts_with(prefix); ++port) {
+        if (&port->second != &reader) {
+            std::ranges::move(port->second.tracker.share(values, unread, now),
+                              std::back_inserter(events));
+        }
+    }
+    return events;
 }
 
 // The clock goes back into the schedule, or on to the writes that came meanwhile.

@@ -35,11 +35,13 @@ struct PollTiming {
 // start and every `rediscover`; a scheduler hands each clock, when it is due (PollSchedule),
 // to a pool of `readers` threads, so that clocks are read independently and at once, and a
 // clock that does not answer holds one reader for one exchange time-out and delays no
-// other. At most one job (a read or a write) runs per clock at a time. A write is queued on
-// its clock and done before the clock's next read. Each read notes what changed as events
-// and keeps the clock's history; the snapshot is published at most every 200 ms while reads
-// change it (less often for more than a thousand clocks, at least every second), at once
-// when a round of clocks due together ends and after each write.
+// other. At most one job (a read or a write) runs per clock at a time. The groups that a
+// clock answers alike for each of its ports (its data sets) are asked by one port of it in
+// each round and shared with the others: a boundary clock of 4 ports gets half the requests. A
+// write is queued on its clock and done before the clock's next read. Each read notes what changed
+// as events and keeps the clock's history; the snapshot is published at most every 200 ms while
+// reads change it (less often for more than a thousand clocks, at least every second), at once when
+// a round of clocks due together ends and after each write.
 //
 // Of the readers at most half wait on clocks that stopped answering at once, so that many
 // silent clocks cannot starve the others.
@@ -83,6 +85,9 @@ class Poller final : public SettingsWriter {
         bool silentRead = false;  // that job reads a clock that did not answer before
         bool outOfTurn = false;   // due now for readNow, not for its interval
         bool readAgain = false;   // readNow came while a job ran
+        // Its next read asks the clock's own groups too; false when another port of the
+        // clock asks them for this round.
+        bool clockGroups = true;
         std::deque<WriteJob> writes;
     };
     using DueQueue = std::set<std::pair<Steady::time_point, Clock*>>;
@@ -94,7 +99,10 @@ class Poller final : public SettingsWriter {
     void runClock(Clock& clock, bool readIt);
     std::optional<WriteJob> nextWrite(Clock& clock);
     void read(Clock& clock);
-    void finishRead(Clock& clock, ClockReading reading, Steady::time_point began);
+    bool claimClockGroups(const Clock& clock, Steady::time_point now);
+    void finishRead(Clock& clock, ClockReading reading, Steady::time_point began, bool clockGroups);
+    std::vector<Event> shareClockGroups(const Clock& reader, const ClockReading& reading,
+                                        WallTime now);
     void endJob(Clock& clock);
     void serve(Clock* clock, WriteJob& job);
     void countFailures(const std::vector<FailureCause>& failures);
@@ -117,6 +125,9 @@ class Poller final : public SettingsWriter {
     std::map<std::string, Clock> clocks_;
     DueQueue due_;
     std::map<Steady::time_point, std::size_t> rounds_;
+    // By clock identity: when a port of the clock last began a round's read of the clock's
+    // own groups for every port of it.
+    std::map<std::string, Steady::time_point> clockGroupsClaimed_;
     std::deque<WriteJob> looseWrites_;
     std::optional<DiscoveryStatus> discovery_;
     std::optional<double> roundSeconds_;

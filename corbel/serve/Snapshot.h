@@ -12,6 +12,7 @@
 #include "corbel/serve/ClockSource.h"
 #include "corbel/serve/CounterTotal.h"
 #include "corbel/serve/History.h"
+#include "corbel/serve/SharedValues.h"
 #include "corbel/serve/WallTime.h"
 
 namespace corbel {
@@ -24,7 +25,7 @@ struct ClockStatus {
     WallTime lastSeen{};        // the last time it answered
     std::optional<WallTime> lastRead;
     bool lastReadOk = false;  // the last read had an answer for every group it asked
-    PropertyValues values;    // the base values and every value of the last read
+    SharedValues values;      // the base values and every value of the last read
     std::map<kxSysAttributeTagID, FailureCause> unread;
     std::shared_ptr<History> history;         // shared with the poller, which appends to it
     std::optional<WallTime> lastReadSuccess;  // the last read with lastReadOk

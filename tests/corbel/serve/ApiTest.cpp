@@ -351,7 +351,7 @@ TEST(ServeMetrics, EscapesLabelValues) {
     clock.item = "a\"b\\c\nd";
     clock.clockIdentity = "e";
     clock.lastRead = std::chrono::system_clock::now();
-    clock.values[kxQvPriority1] = std::uint32_t{7};
+    clock.values = {{kxQvPriority1, std::uint32_t{7}}};
     snapshot.clocks.push_back(clock);
     const std::string text = corbel::metricsText(snapshot, corbel::ServiceCounters());
     EXPECT_NE(text.find(R"(ptp_priority1{item="a\"b\\c\nd",clock_identity="e",)"),

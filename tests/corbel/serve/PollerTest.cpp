@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "corbel/ReadGroups.h"
 #include "corbel/TagCatalog.h"
 #include "corbel/serve/ApiJson.h"
 #include "corbel/serve/CounterTotal.h"
@@ -22,29 +23,36 @@ using namespace corbel;
 using namespace std::chrono_literals;
 const std::string kA = "02-11-22-FF-FE-33-44-55:1";
 const std::string kB = "02-11-22-FF-FE-33-44-66:1";
+const std::string kA2 = "02-11-22-FF-FE-33-44-55:2";  // a second port of kA's clock
 const PollTiming kFast{20ms, 3600s, 4, 3};
 
-// Each read of a port answers with its `values` (none when `silent`); a port may hold its
-// reads or writes until the test lets them go.
+// Each read of a port answers with its `values` (none when `silent`, and without the clock's
+// groups when the read skips them); a port may hold its reads or writes until the test lets
+// them go.
 class FakeClocks final : public ClockSource {
   public:
     struct Port {
         PropertyValues values;
         bool silent = false, holdReads = false, holdWrites = false;
         WriteOutcome outcome;
-        std::size_t reads = 0, writes = 0;  // begun
+        std::size_t reads = 0, writes = 0, clockGroupReads = 0;  // begun
     };
 
-    DiscoveryOutcome discover() override { return {{kA, kB}, {}}; }
-    ClockReading read(const std::string& item, const std::vector<std::size_t>&, bool) override {
+    DiscoveryOutcome discover() override { return {items, {}}; }
+    ClockReading read(const std::string& item, const std::vector<std::size_t>& skip,
+                      bool) override {
         std::unique_lock guard(lock_);
         Port& port = ports_[item];
         ++port.reads;
+        const bool skipsClock =
+            std::ranges::any_of(skip, [](auto g) { return readGroups()[g].clockWide; });
+        port.clockGroupReads += skipsClock ? 0 : 1;
         changed_.notify_all();
         changed_.wait(guard, [&] { return !port.holdReads; });
         ClockReading reading;
         reading.answered = !port.silent;
         reading.values = port.silent ? PropertyValues() : port.values;
+        std::erase_if(reading.values, [&](auto& v) { return skipsClock && isClockWide(v.first); });
         if (port.silent) {
             reading.failedExchanges.push_back(FailureCause::of(E_FAIL));
             reading.failedExchanges.back().kind = kxQvFailureKind::noAnswer;
@@ -74,6 +82,8 @@ class FakeClocks final : public ClockSource {
         const std::lock_guard guard(lock_);
         return ports_[item].reads;
     }
+
+    std::vector<std::string> items{kA, kB};  // what discovery finds
 
   private:
     std::mutex lock_;
@@ -135,6 +145,36 @@ TEST(ServePoller, NotesChangesKeepsHistoryAndSeesAClockStopAndComeBack) {
     EXPECT_EQ(samples.front().portState, 6);
     EXPECT_GE(state.counters().failures()[1], 1u);  // no_answer
     EXPECT_TRUE(snapshot->roundSeconds);
+}
+
+// What a clock answers alike for each port is asked by one port of it in a round and shown
+// on all: a new grandmaster shows on the port that did not ask.
+TEST(ServePoller, OnePortOfAClockAsksItsClockGroupsForAll) {
+    FakeClocks clocks;
+    clocks.items = {kA, kA2};
+    const auto both = [&](const char* grandmaster) {
+        for (const std::string& item : clocks.items) {
+            clocks.change(item, [&](auto& port) { port.values = answer(6, grandmaster); });
+        }
+    };
+    both("AA");
+    ServiceState state;
+    Poller poller(clocks, state, {100ms, 3600s, 4, 3});
+    poller.start();
+    ASSERT_TRUE(clocks.await([](auto& ports) { return ports[kA2].reads >= 3; }));
+    both("BB");
+    ASSERT_TRUE(awaitEvents(state, kA2, 2));
+    ASSERT_TRUE(awaitEvents(state, kA, 2));
+    poller.stop();
+    EXPECT_EQ(eventsOf(state, kA2).back(), R"(grandmaster {"from":"AA","to":"BB"})");
+    std::size_t asked = 0, reads = 0;
+    for (const std::string& item : clocks.items) {
+        clocks.change(item, [&](auto& port) {
+            asked += port.clockGroupReads;
+            reads += port.reads;
+        });
+    }
+    EXPECT_LT(asked, reads);
 }
 
 // A clock whose read or write does not end holds up neither the reads of the other clock
