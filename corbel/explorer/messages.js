@@ -3,8 +3,12 @@
 // samples over their time apart. A count that drops (ptp4l started again, or the counter
 // wrapped) gives no rate, rather than a negative one.
 
-let chart = null;
-let chartItem = '';
+import {HistoryChart, dataset} from './historyChart.js';
+
+const chart = new HistoryChart(
+    () => [dataset('Sync received per second', '#1f6f3a'),
+      dataset('Announce received per second', '#7a2f8f')],
+    {y: {type: 'linear', beginAtZero: true, title: {display: true, text: 'messages per second'}}});
 
 // {x: seconds before `newest`, y: messages per second}, null where no rate exists.
 export function ratePoints(samples, name, newest) {
@@ -19,30 +23,6 @@ export function ratePoints(samples, name, newest) {
     points.push({x: (after.t - newest) / 1000, y: rate});
   }
   return points;
-}
-
-function dataset(label, colour) {
-  return {label, borderColor: colour, backgroundColor: colour, data: [], borderWidth: 1.5,
-    spanGaps: false};
-}
-
-function create(canvas) {
-  return new Chart(canvas, {
-    type: 'line',
-    data: {datasets: [dataset('Sync received per second', '#1f6f3a'),
-      dataset('Announce received per second', '#7a2f8f')]},
-    options: {
-      animation: false,
-      parsing: false,
-      normalized: true,
-      maintainAspectRatio: false,
-      interaction: {mode: 'nearest', axis: 'x', intersect: false},
-      scales: {
-        x: {type: 'linear', title: {display: true, text: 'seconds before the newest sample'}},
-        y: {type: 'linear', beginAtZero: true, title: {display: true, text: 'messages per second'}},
-      },
-    },
-  });
 }
 
 function summaryOf(sync, announce) {
@@ -60,22 +40,10 @@ export function renderMessageRates(history, canvas, summary, section) {
   if (!counted) {
     return;
   }
-  if (typeof Chart === 'undefined') {
-    summary.textContent = 'The chart library did not load.';
-    return;
-  }
-  if (!chart || chartItem !== history.item) {
-    chart?.destroy();
-    chart = create(canvas);
-    chartItem = history.item;
-  }
   const newest = samples[samples.length - 1].t;
   const sync = ratePoints(samples, 'syncReceived', newest);
   const announce = ratePoints(samples, 'announceReceived', newest);
-  chart.data.datasets[0].data = sync;
-  chart.data.datasets[1].data = announce;
-  const dots = samples.length < 30 ? 2 : 0;
-  chart.data.datasets.forEach((set) => { set.pointRadius = dots; });
-  chart.update('none');
-  summary.textContent = summaryOf(sync, announce);
+  if (chart.draw(history.item, canvas, summary, [sync, announce])) {
+    summary.textContent = summaryOf(sync, announce);
+  }
 }

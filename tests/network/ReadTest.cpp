@@ -10,6 +10,7 @@
 
 #include "tests/network/ManagementClient.h"
 #include "tests/support/NetworkTestGuard.h"
+#include "tests/support/PmcValue.h"
 #include "tests/support/TestNetwork.h"
 
 namespace {
@@ -113,16 +114,6 @@ const Row kRows[] = {
     QV_ROW("CLOCK_DESCRIPTION", "revisionData", textOf(p, &P::getRevisionData, s)),
 };
 
-// Equal as numbers when both are whole numbers (pmc prints some in hexadecimal), else as text.
-bool sameValue(const std::string& ours, const std::string& pmc) {
-    char* oursEnd = nullptr;
-    char* pmcEnd = nullptr;
-    const long long a = std::strtoll(ours.c_str(), &oursEnd, 0);
-    const long long b = std::strtoll(pmc.c_str(), &pmcEnd, 0);
-    const bool numbers = !ours.empty() && !pmc.empty() && *oursEnd == '\0' && *pmcEnd == '\0';
-    return numbers ? a == b : ours == pmc;
-}
-
 // Brings up the clock, finds it, and checks every row against pmc (one pmc run per id).
 void expectEveryRowAgrees(const std::string& clockSpec,
                           const std::function<void(P&, const qvtest::TestNetwork&)>& more,
@@ -146,7 +137,8 @@ void expectEveryRowAgrees(const std::string& clockSpec,
         tStatus own;
         const std::string ours = row.ours(*proxies[0], own);
         EXPECT_TRUE(own.succeeded()) << describe(own);
-        EXPECT_TRUE(sameValue(ours, theirs->second)) << ours << " vs pmc " << theirs->second;
+        EXPECT_TRUE(qvtest::samePmcValue(ours, theirs->second))
+            << ours << " vs pmc " << theirs->second;
     }
     more(*proxies[0], network);
 }

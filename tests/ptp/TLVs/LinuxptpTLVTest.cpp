@@ -16,6 +16,7 @@
 #include "ptp/tManagementIdTable.h"
 #include "ptp/tManagementMessage.h"
 #include "tests/ptp/CodecTestSupport.h"
+#include "tests/support/PmcValue.h"
 
 // linuxptp's own management ids as ptp4l answered pmc (tests/data/corpus): every value that
 // pmc printed is the value the codec decoded, and the requests the codec makes are pmc's
@@ -146,16 +147,6 @@ const std::map<std::uint16_t, Values (*)(const tManagementMessagePayload&)> kPri
     {kSynchronizationUncertainNP, &print<tSynchronizationUncertainNPTLV, synchronizationUncertain>},
 };
 
-// Equal as numbers when both are whole numbers (pmc prints some in hexadecimal), else as text.
-bool sameValue(const std::string& ours, const std::string& pmc) {
-    char* oursEnd = nullptr;
-    char* pmcEnd = nullptr;
-    const long long a = std::strtoll(ours.c_str(), &oursEnd, 0);
-    const long long b = std::strtoll(pmc.c_str(), &pmcEnd, 0);
-    const bool numbers = !ours.empty() && !pmc.empty() && *oursEnd == '\0' && *pmcEnd == '\0';
-    return numbers ? a == b : ours == pmc;
-}
-
 struct Sample {
     std::string name;
     std::vector<std::uint8_t> octets;
@@ -200,7 +191,7 @@ TEST(LinuxptpTLVTest, Ptp4lAnswersDecodeToWhatPmcPrinted) {
         const Values ours = kPrinters.at(answer.tlv->getManagementId())(*answer.tlv);
         for (const auto& [name, value] : pmc) {
             ASSERT_EQ(ours.count(name), 1U) << name;
-            EXPECT_TRUE(sameValue(ours.at(name), value))
+            EXPECT_TRUE(qvtest::samePmcValue(ours.at(name), value))
                 << name << ": " << ours.at(name) << " vs pmc " << value;
         }
     }
