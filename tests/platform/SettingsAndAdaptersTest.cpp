@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -231,7 +233,8 @@ TEST(UnicastTargetsTest, IPv4AndIPv6HostAddressesEachOnceAndAnotherWordIsNamed) 
                    std::to_string(target.octets[target.length() - 1]) +
                    (target.zone.empty() ? "" : "%" + target.zone) + " ";
         }
-        EXPECT_EQ((got + error).substr(0, std::string(expected).size()), expected) << setting;
-        EXPECT_EQ(error.empty(), std::string(expected).find('\'') == std::string::npos) << setting;
+        // An error is compared by its beginning; what was read, whole.
+        EXPECT_EQ(error.empty() ? got : error.substr(0, std::strlen(expected)), expected)
+            << setting;
     }
 }
