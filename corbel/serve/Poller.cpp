@@ -193,7 +193,8 @@ void Poller::dispatchDue(Steady::time_point now) {
 
 // Whether `clock` is the first port of its clock to be read in this round (lock_ held).
 bool Poller::claimClockGroups(const Clock& clock, Steady::time_point now) {
-    Steady::time_point& claimed = clockGroupsClaimed_[clock.tracker.status().clockIdentity];
+    const ClockStatus& status = clock.tracker.status();
+    Steady::time_point& claimed = clockGroupsClaimed_[{status.clockIdentity, status.domain()}];
     if (claimed != Steady::time_point() && now < claimed + timing_.interval / 2) {
         return false;
     }
@@ -307,7 +308,8 @@ void Poller::finishRead(Clock& clock, ClockReading reading, Steady::time_point b
         if (clockGroups && answered) {
             events = shareClockGroups(clock, reading, now);
         } else if (clockGroups) {
-            clockGroupsClaimed_.erase(clock.tracker.status().clockIdentity);  // another port asks
+            const ClockStatus& status = clock.tracker.status();
+            clockGroupsClaimed_.erase({status.clockIdentity, status.domain()});  // another asks
         }
         std::ranges::move(clock.tracker.take(std::move(reading), now), std::back_inserter(events));
         clock.unanswered = answered ? 0 : clock.unanswered + 1;
@@ -327,11 +329,17 @@ void Poller::finishRead(Clock& clock, ClockReading reading, Steady::time_point b
     addEvents(std::move(events));
 }
 
-// Gives the values of the clock's groups in `reading` to the other ports of the clock
-// (lock_ held); the events they make. Item names sort every port of a clock together.
+// Gives the values of the clock's groups in `reading` to the other ports of the clock in
+// the same domain (lock_ held); the events they make. Item names sort every port of a
+// clock together.
 std::vector<Event> Poller::shareClockGroups(const Clock& reader, const ClockReading& reading,
                                             WallTime now) {
     const std::string prefix = reader.tracker.status().clockIdentity + ":";
+    const auto read = reading.values.find(kxQvDomainNumber);
+    const std::optional<std::uint32_t> domain =
+        read != reading.values.end() && std::holds_alternative<std::uint32_t>(read->second)
+            ? std::get<std::uint32_t>(read->second)
+            : reader.tracker.status().domain();
     auto port = clocks_.lower_bound(prefix);
     const bool alone = port == clocks_.end() || std::next(port) == clocks_.end() ||
                        !std::next(port)->first.starts_with(prefix);
@@ -346,7 +354,7 @@ std::vector<Event> Poller::shareClockGroups(const Clock& reader, const ClockRead
     std::ranges::copy_if(reading.unread, std::inserter(unread, unread.end()),
                          [](const auto& entry) { return isClockWide(entry.first); });
     for (; port != clocks_.end() && port->first.starts_with(prefix); ++port) {
-        if (&port->second != &reader) {
+        if (&port->second != &reader && port->second.tracker.status().domain() == domain) {
             std::ranges::move(port->second.tracker.share(values, unread, now),
                               std::back_inserter(events));
         }

@@ -125,9 +125,10 @@ class Poller final : public SettingsWriter {
     std::map<std::string, Clock> clocks_;
     DueQueue due_;
     std::map<Steady::time_point, std::size_t> rounds_;
-    // By clock identity: when a port of the clock last began a round's read of the clock's
-    // own groups for every port of it.
-    std::map<std::string, Steady::time_point> clockGroupsClaimed_;
+    // By clock identity and domain: when a port of the clock last began a round's read of
+    // the clock's own groups for every port of it.
+    std::map<std::pair<std::string, std::optional<std::uint32_t>>, Steady::time_point>
+        clockGroupsClaimed_;
     std::deque<WriteJob> looseWrites_;
     std::optional<DiscoveryStatus> discovery_;
     std::optional<double> roundSeconds_;
