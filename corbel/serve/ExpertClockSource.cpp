@@ -1,7 +1,6 @@
 #include "corbel/serve/ExpertClockSource.h"
 
 #include <algorithm>
-#include <set>
 
 #include "corbel/ChangeOutcome.h"
 #include "corbel/Discovery.h"
@@ -27,16 +26,16 @@ std::vector<std::string> namesOf(const std::vector<kxSysAttributeTagID>& tags) {
     return names;
 }
 
-// Every tag but those of the skipped groups, and but the base ones unless `withBase`.
+// Every tag but those of the skipped groups, and but the base ones unless `withBase`. A
+// group's tags are the requestable ones of its source (ReadGroups).
 std::vector<kxSysAttributeTagID> tagsToRead(const std::vector<std::size_t>& skipGroups,
                                             bool withBase) {
-    std::set<kxSysAttributeTagID> skipped;
-    for (const std::size_t group : skipGroups) {
-        skipped.insert(readGroups()[group].tags.begin(), readGroups()[group].tags.end());
-    }
     std::vector<kxSysAttributeTagID> tags;
     for (const TagInfo& info : allTags()) {
-        if (!skipped.contains(info.tag) && (withBase || !isBaseTag(info))) {
+        const auto source = static_cast<std::size_t>(info.source);
+        const bool skipped = info.requestable && source < kxQvClockSources &&
+                             std::ranges::find(skipGroups, source) != skipGroups.end();
+        if (!skipped && (withBase || !isBaseTag(info))) {
             tags.push_back(info.tag);
         }
     }
