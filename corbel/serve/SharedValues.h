@@ -27,7 +27,6 @@ class SharedValues {
     }
     PropertyValues::const_iterator begin() const { return (**this).begin(); }
     PropertyValues::const_iterator end() const { return (**this).end(); }
-    bool contains(kxSysAttributeTagID tag) const { return (**this).contains(tag); }
 
   private:
     static const PropertyValues& none() {
