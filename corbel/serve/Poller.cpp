@@ -354,7 +354,9 @@ std::vector<Event> Poller::shareClockGroups(const Clock& reader, const ClockRead
     std::ranges::copy_if(reading.unread, std::inserter(unread, unread.end()),
                          [](const auto& entry) { return isClockWide(entry.first); });
     for (; port != clocks_.end() && port->first.starts_with(prefix); ++port) {
-        if (&port->second != &reader && port->second.tracker.status().domain() == domain) {
+        // A port not read yet has no domain to compare: its own first read asks everything.
+        const ClockTracker& other = port->second.tracker;
+        if (&port->second != &reader && other.baseRead() && other.status().domain() == domain) {
             std::ranges::move(port->second.tracker.share(values, unread, now),
                               std::back_inserter(events));
         }

@@ -24,6 +24,7 @@ using namespace std::chrono_literals;
 const std::string kA = "02-11-22-FF-FE-33-44-55:1";
 const std::string kB = "02-11-22-FF-FE-33-44-66:1";
 const std::string kA2 = "02-11-22-FF-FE-33-44-55:2";  // a second port of kA's clock
+const std::string kA3 = "02-11-22-FF-FE-33-44-55:3";  // of kA's identity, in domain 1
 const PollTiming kFast{20ms, 3600s, 4, 3};
 
 // Each read of a port answers with its `values` (none when `silent`, and without the clock's
@@ -148,12 +149,17 @@ TEST(ServePoller, NotesChangesKeepsHistoryAndSeesAClockStopAndComeBack) {
 }
 
 // What a clock answers alike for each port is asked by one port of it in a round and shown
-// on all: a new grandmaster shows on the port that did not ask.
+// on all of the same domain: a new grandmaster shows on the port that did not ask, and not
+// on a port of another domain.
 TEST(ServePoller, OnePortOfAClockAsksItsClockGroupsForAll) {
     FakeClocks clocks;
-    clocks.items = {kA, kA2};
+    clocks.items = {kA, kA2, kA3};
+    clocks.change(kA3, [](auto& port) {
+        port.values = answer(6, "CC");
+        port.values[kxQvDomainNumber] = 1u;
+    });
     const auto both = [&](const char* grandmaster) {
-        for (const std::string& item : clocks.items) {
+        for (const std::string& item : {kA, kA2}) {
             clocks.change(item, [&](auto& port) { port.values = answer(6, grandmaster); });
         }
     };
@@ -167,6 +173,7 @@ TEST(ServePoller, OnePortOfAClockAsksItsClockGroupsForAll) {
     ASSERT_TRUE(awaitEvents(state, kA, 2));
     poller.stop();
     EXPECT_EQ(eventsOf(state, kA2).back(), R"(grandmaster {"from":"AA","to":"BB"})");
+    EXPECT_EQ(eventsOf(state, kA3), std::vector<std::string>{"appeared {}"});
     std::size_t asked = 0, reads = 0;
     for (const std::string& item : clocks.items) {
         clocks.change(item, [&](auto& port) {
