@@ -54,6 +54,11 @@ std::vector<kxSysAttributeTagID> ItemReading::tagsInOrder() const {
 struct ItemReader::JointAnswer {
     PropertyValues values;
     std::optional<FailureCause> firstFailure;
+
+    bool servesAll(const std::vector<kxSysAttributeTagID>& wanted) const {
+        return !firstFailure && !wanted.empty() &&
+               std::ranges::all_of(wanted, [&](auto tag) { return values.contains(tag); });
+    }
 };
 
 ItemReading ItemReader::read(const std::string& item,
@@ -101,14 +106,19 @@ ItemReading ItemReader::readByGroup(const std::string& item,
     std::ranges::sort(wanted);
     ItemReading reading{item, std::nullopt, {}, {}};
     const auto name = toUtf16(item);
-    ComPtr<IkxSysPropertyBag> base;
-    const HRESULT found = expert_.GetItem(name.c_str(), base.out());
-    if (FAILED(found) || !base) {
-        reading.lookupFailure = FailureCause::last(expert_, FAILED(found) ? found : E_POINTER);
-        return reading;
-    }
-    reading.values = readBag(*base);
     std::optional<JointAnswer> joint = jointly ? askJointly(name, wanted) : std::nullopt;
+    // A joint answer with every tag wanted leaves nothing of the item's base values: the
+    // lookup is skipped, a tenth of the work of a poller's read. Otherwise it comes first, and
+    // names an unknown item.
+    if (!joint || !joint->servesAll(wanted)) {
+        ComPtr<IkxSysPropertyBag> base;
+        const HRESULT found = expert_.GetItem(name.c_str(), base.out());
+        if (FAILED(found) || !base) {
+            reading.lookupFailure = FailureCause::last(expert_, FAILED(found) ? found : E_POINTER);
+            return reading;
+        }
+        reading.values = readBag(*base);
+    }
     std::optional<FailureCause> silent;  // the clock stopped answering
     for (const ReadGroup& group : readGroups()) {
         std::vector<kxSysAttributeTagID> tags;
