@@ -1,6 +1,7 @@
 #include "corbel/health/Observation.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace corbel {
 
@@ -48,13 +49,14 @@ ClockObservation ClockObservation::of(const ItemReading& reading) {
     return of(reading.item, reading.values, reading.unread);
 }
 
-ClockObservation ClockObservation::of(const std::string& item, const PropertyValues& values,
+ClockObservation ClockObservation::of(const std::string& item, PropertyValues values,
                                       const std::map<kxSysAttributeTagID, FailureCause>& unread) {
-    ClockObservation observed{item, {}, values, {}, linuxptpOf(values)};
+    LinuxptpStatus linuxptp = linuxptpOf(values);
+    ClockObservation observed{item, {}, std::move(values), {}, linuxptp};
     for (const auto& [tag, cause] : unread) {
         observed.unread.emplace(tag, cause.words());
     }
-    if (values.empty() && !unread.empty()) {
+    if (observed.values.empty() && !unread.empty()) {
         observed.silence = unread.begin()->second.words();
     }
     return observed;

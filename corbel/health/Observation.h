@@ -36,7 +36,7 @@ struct ClockObservation {
     static ClockObservation of(const ItemReading& reading);
     // From the values a clock gave and why it gave no others; a clock that gave nothing is
     // silent for the first of those reasons.
-    static ClockObservation of(const std::string& item, const PropertyValues& values,
+    static ClockObservation of(const std::string& item, PropertyValues values,
                                const std::map<kxSysAttributeTagID, FailureCause>& unread);
 
     bool answered() const { return silence.empty(); }

@@ -18,8 +18,8 @@ constexpr kxSysAttributeTagID kKeyValues[] = {
 void addValue(nlohmann::ordered_json& values, const ClockStatus& clock, kxSysAttributeTagID tag) {
     const TagInfo* info = findTag(tag);
     const std::string name = info != nullptr ? info->name : tagText(tag);
-    if (const auto value = clock.values.find(tag); value != clock.values.end()) {
-        values[name] = entryJson(tag, value->second);
+    if (const PropertyValue* value = clock.values.find(tag)) {
+        values[name] = entryJson(tag, *value);
     } else if (const auto unread = clock.unread.find(tag); unread != clock.unread.end()) {
         values[name] = unreadJson(tag, unread->second);
     }
@@ -47,9 +47,7 @@ nlohmann::ordered_json clockJson(const ClockStatus& clock, bool allValues, WallT
     nlohmann::ordered_json values = nlohmann::ordered_json::object();
     if (allValues) {
         std::map<kxSysAttributeTagID, int> tags;  // in tag order
-        for (const auto& entry : clock.values) {
-            tags[entry.first] = 0;
-        }
+        clock.values.forEach([&](const auto& entry) { tags[entry.first] = 0; });
         for (const auto& entry : clock.unread) {
             tags[entry.first] = 0;
         }

@@ -1,7 +1,9 @@
 #include "corbel/serve/ClockTracker.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "corbel/ReadGroups.h"
 #include "corbel/TagCatalog.h"
 #include "corbel/ValueJson.h"
 #include "corbel/ValueWords.h"
@@ -14,6 +16,19 @@ template <typename T>
 std::optional<T> valueOf(const ClockStatus& clock, kxSysAttributeTagID tag) {
     const T* value = clock.value<T>(tag);
     return value != nullptr ? std::optional<T>(*value) : std::nullopt;
+}
+
+// `read`, and the values of `before` neither read again nor lost (in `unread`).
+SharedValues::Part kept(PropertyValues read, const SharedValues::Part& before,
+                        const std::map<kxSysAttributeTagID, FailureCause>& unread) {
+    if (before) {
+        for (const auto& [tag, value] : *before) {
+            if (!unread.contains(tag)) {
+                read.try_emplace(tag, value);
+            }
+        }
+    }
+    return std::make_shared<const PropertyValues>(std::move(read));
 }
 
 Event event(const std::string& item, const char* kind, std::string message,
@@ -93,34 +108,47 @@ void ClockTracker::merge(ClockReading& reading, WallTime now) {
     }
 }
 
-std::vector<Event> ClockTracker::share(const PropertyValues& values,
-                                       const std::map<kxSysAttributeTagID, FailureCause>& unread,
-                                       WallTime now) {
+std::vector<Event> ClockTracker::share(const ClockStatus& reader, WallTime now) {
     std::vector<Event> events;
     if (!status_.present) {
         return events;  // what a port that stopped answering showed last stays
     }
     const Noted before{status_.present, valueOf<std::int32_t>(status_, kxQvPortState),
                        valueOf<std::string>(status_, kxQvGrandmasterIdentity)};
-    replaceValues(values, unread);
+    status_.values = SharedValues(status_.values.own(), reader.values.clockWide());
+    std::erase_if(status_.unread, [](const auto& entry) { return isClockWide(entry.first); });
+    std::ranges::copy_if(reader.unread, std::inserter(status_.unread, status_.unread.end()),
+                         [](const auto& entry) { return isClockWide(entry.first); });
     noteChanges(before, now, events);
     return events;
 }
 
 // New values, never a change to the ones a snapshot may show: those read, and those not
 // asked again (the base values, the groups another port reads); the tags in `unread` lose
-// their values and say why.
+// their values and say why. The clock's part is made again only when the read asked its
+// groups.
 void ClockTracker::replaceValues(PropertyValues read,
                                  const std::map<kxSysAttributeTagID, FailureCause>& unread) {
-    for (const auto& [tag, value] : status_.values) {
-        if (!unread.contains(tag)) {
-            read.try_emplace(tag, value);
+    PropertyValues clockWide;
+    for (auto entry = read.begin(); entry != read.end();) {
+        const auto next = std::next(entry);
+        if (isClockWide(entry->first)) {
+            clockWide.insert(clockWide.end(), read.extract(entry));
+        }
+        entry = next;
+    }
+    const bool clockAsked = !clockWide.empty() || std::ranges::any_of(unread, [](const auto& e) {
+        return isClockWide(e.first);
+    });
+    for (const PropertyValues* part : {&read, &clockWide}) {
+        for (const auto& [tag, value] : *part) {
+            status_.unread.erase(tag);
         }
     }
-    for (const auto& [tag, value] : read) {
-        status_.unread.erase(tag);
-    }
-    status_.values = std::move(read);
+    status_.values =
+        SharedValues(kept(std::move(read), status_.values.own(), unread),
+                     clockAsked ? kept(std::move(clockWide), status_.values.clockWide(), unread)
+                                : status_.values.clockWide());
     for (const auto& [tag, failure] : unread) {
         status_.unread.insert_or_assign(tag, failure);
     }
@@ -160,11 +188,10 @@ void ClockTracker::noteReadBack(WallTime now, std::vector<Event>& events) {
     nlohmann::ordered_json detail = nlohmann::ordered_json::object();
     for (const std::string& name : unknownSettings_) {
         const TagInfo* info = findTag(name);
-        const auto value = info != nullptr ? status_.values.find(info->tag) : status_.values.end();
-        const bool read = value != status_.values.end();
+        const PropertyValue* value = info != nullptr ? status_.values.find(info->tag) : nullptr;
         said += (said.empty() ? "" : ", ") + name +
-                (read ? " reads " + valueText(info->tag, value->second) : " was not read");
-        detail[name] = read ? valueJson(value->second) : nlohmann::ordered_json(nullptr);
+                (value != nullptr ? " reads " + valueText(info->tag, *value) : " was not read");
+        detail[name] = value != nullptr ? valueJson(*value) : nlohmann::ordered_json(nullptr);
     }
     unknownSettings_.clear();
     events.push_back(event(status_.item, "readBack",

@@ -31,12 +31,10 @@ class ClockTracker {
     // order: appeared or vanished, portState, grandmaster, and readBack when the clock
     // answers after a write whose outcome was unknown.
     std::vector<Event> take(ClockReading reading, WallTime now);
-    // Takes the values that another port of the same clock read for the clock as a whole
-    // (its clockWide groups); the events they give (grandmaster). A port that does not
-    // answer takes none.
-    std::vector<Event> share(const PropertyValues& values,
-                             const std::map<kxSysAttributeTagID, FailureCause>& unread,
-                             WallTime now);
+    // Takes what another port of the same clock, `reader`, read for the clock as a whole
+    // (its clockWide groups): the same values, and the same reasons for those it lacks; the
+    // events they give (grandmaster). A port that does not answer takes none.
+    std::vector<Event> share(const ClockStatus& reader, WallTime now);
     // Settings a write sent without an answer: the next read that the clock answers tells
     // what they are now (a readBack event).
     void awaitReadBack(const std::vector<std::string>& settings);

@@ -49,7 +49,8 @@ Observation observationOf(const Snapshot& snapshot, WallTime now,
         if (!clock.lastRead) {
             continue;  // not judged before its first read
         }
-        ClockObservation observed = ClockObservation::of(clock.item, *clock.values, clock.unread);
+        ClockObservation observed =
+            ClockObservation::of(clock.item, clock.values.whole(), clock.unread);
         if (!clock.presentAt(now)) {
             observed.silence = clock.present ? "not read successfully for several intervals"
                                              : "no answer to the last reads";

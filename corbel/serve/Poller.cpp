@@ -305,13 +305,14 @@ void Poller::finishRead(Clock& clock, ClockReading reading, Steady::time_point b
     std::vector<Event> events;
     {
         const std::lock_guard guard(lock_);
+        std::vector<Event> own = clock.tracker.take(std::move(reading), now);
         if (clockGroups && answered) {
-            events = shareClockGroups(clock, reading, now);
+            events = shareClockGroups(clock, now);
         } else if (clockGroups) {
             const ClockStatus& status = clock.tracker.status();
             clockGroupsClaimed_.erase({status.clockIdentity, status.domain()});  // another asks
         }
-        std::ranges::move(clock.tracker.take(std::move(reading), now), std::back_inserter(events));
+        std::ranges::move(own, std::back_inserter(events));
         clock.unanswered = answered ? 0 : clock.unanswered + 1;
         clock.due = answered
                         ? PollSchedule::afterAnswer(clock.due, ended, timing_.interval)
@@ -329,17 +330,13 @@ void Poller::finishRead(Clock& clock, ClockReading reading, Steady::time_point b
     addEvents(std::move(events));
 }
 
-// Gives the values of the clock's groups in `reading` to the other ports of the clock in
-// the same domain (lock_ held); the events they make. Item names sort every port of a
-// clock together.
-std::vector<Event> Poller::shareClockGroups(const Clock& reader, const ClockReading& reading,
-                                            WallTime now) {
-    const std::string prefix = reader.tracker.status().clockIdentity + ":";
-    const auto read = reading.values.find(kxQvDomainNumber);
-    const std::optional<std::uint32_t> domain =
-        read != reading.values.end() && std::holds_alternative<std::uint32_t>(read->second)
-            ? std::get<std::uint32_t>(read->second)
-            : reader.tracker.status().domain();
+// Gives the values of the clock's groups that `reader` has just read to the other ports of
+// the clock in the same domain (lock_ held); the events they make. Item names sort every
+// port of a clock together.
+std::vector<Event> Poller::shareClockGroups(const Clock& reader, WallTime now) {
+    const ClockStatus& read = reader.tracker.status();
+    const std::string prefix = read.clockIdentity + ":";
+    const std::optional<std::uint32_t> domain = read.domain();
     auto port = clocks_.lower_bound(prefix);
     const bool alone = port == clocks_.end() || std::next(port) == clocks_.end() ||
                        !std::next(port)->first.starts_with(prefix);
@@ -347,18 +344,11 @@ std::vector<Event> Poller::shareClockGroups(const Clock& reader, const ClockRead
     if (alone) {
         return events;
     }
-    PropertyValues values;
-    std::map<kxSysAttributeTagID, FailureCause> unread;
-    std::ranges::copy_if(reading.values, std::inserter(values, values.end()),
-                         [](const auto& entry) { return isClockWide(entry.first); });
-    std::ranges::copy_if(reading.unread, std::inserter(unread, unread.end()),
-                         [](const auto& entry) { return isClockWide(entry.first); });
     for (; port != clocks_.end() && port->first.starts_with(prefix); ++port) {
         // A port not read yet has no domain to compare: its own first read asks everything.
         const ClockTracker& other = port->second.tracker;
         if (&port->second != &reader && other.baseRead() && other.status().domain() == domain) {
-            std::ranges::move(port->second.tracker.share(values, unread, now),
-                              std::back_inserter(events));
+            std::ranges::move(port->second.tracker.share(read, now), std::back_inserter(events));
         }
     }
     return events;

@@ -101,8 +101,7 @@ class Poller final : public SettingsWriter {
     void read(Clock& clock);
     bool claimClockGroups(const Clock& clock, Steady::time_point now);
     void finishRead(Clock& clock, ClockReading reading, Steady::time_point began, bool clockGroups);
-    std::vector<Event> shareClockGroups(const Clock& reader, const ClockReading& reading,
-                                        WallTime now);
+    std::vector<Event> shareClockGroups(const Clock& reader, WallTime now);
     void endJob(Clock& clock);
     void serve(Clock* clock, WriteJob& job);
     void countFailures(const std::vector<FailureCause>& failures);

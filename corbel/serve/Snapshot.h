@@ -43,8 +43,8 @@ struct ClockStatus {
     // The value of `tag`, when it was read and is of type `T`.
     template <typename T>
     const T* value(kxSysAttributeTagID tag) const {
-        const auto found = values.find(tag);
-        return found == values.end() ? nullptr : std::get_if<T>(&found->second);
+        const PropertyValue* found = values.find(tag);
+        return found == nullptr ? nullptr : std::get_if<T>(found);
     }
 };
 
