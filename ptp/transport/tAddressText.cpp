@@ -1,8 +1,11 @@
 #include "ptp/transport/tAddressText.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -84,17 +87,39 @@ const char* tAddressText::transportName(tTransport transport) {
     }
 }
 
+// if_indextoname opens a socket of its own to ask the kernel; a service that names the
+// interface of each read asked it thousands of times a second. A name is kept for a few
+// seconds, and asked again for an interface renamed or gone since.
 std::string tAddressText::interfaceName(tInterfaceIndex index) {
     if (index == kEveryInterface) {
         return "";
     }
+    using tClock = std::chrono::steady_clock;
+    constexpr auto kKeptFor = std::chrono::seconds(5);
+    struct tKnown {
+        std::string name;
+        tClock::time_point asked;
+    };
+    static std::mutex lock;
+    static std::map<tInterfaceIndex, tKnown> known;
+    const auto now = tClock::now();
+    {
+        const std::lock_guard guard(lock);
+        if (const auto found = known.find(index);
+            found != known.end() && now - found->second.asked < kKeptFor) {
+            return found->second.name;
+        }
+    }
+    std::string name = std::to_string(index);
 #ifndef _WIN32
-    std::array<char, IF_NAMESIZE> name{};
-    if (if_indextoname(index, name.data()) != nullptr) {
-        return name.data();
+    std::array<char, IF_NAMESIZE> text{};
+    if (if_indextoname(index, text.data()) != nullptr) {
+        name = text.data();
     }
 #endif
-    return std::to_string(index);
+    const std::lock_guard guard(lock);
+    known.insert_or_assign(index, tKnown{name, now});
+    return name;
 }
 
 }  // namespace nQVPTP000
