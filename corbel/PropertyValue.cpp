@@ -122,7 +122,7 @@ PropertyValues readBag(IkxSysPropertyBag& bag) {
     PropertyValues values;
     for (const kxSysAttributeTagID tag : tagsOf(bag)) {
         if (auto value = readTag(bag, bag2.get(), tag)) {
-            values.insert_or_assign(tag, std::move(*value));
+            values.insert_or_assign(values.end(), tag, std::move(*value));  // mostly in order
         }
     }
     return values;

@@ -99,7 +99,7 @@ void ClockTracker::merge(ClockReading& reading, WallTime now) {
         const TagInfo* info = findTag(tag);
         const auto* count = std::get_if<double>(&value);
         if (info != nullptr && info->source == kxQvSource::portStats && count != nullptr) {
-            status_.messageTotals[tag].take(messageCount(*count));
+            status_.messageTotals.take(tag, messageCount(*count));
         }
     }
     replaceValues(std::move(reading.values), reading.unread);

@@ -76,10 +76,10 @@ void counterFamily(std::string& text, const Snapshot& snapshot, WallTime now, co
     family(text, name, "counter", help);
     for (const ClockStatus& clock : snapshot.clocks) {
         for (const MessageType& type : kMessageTypes) {
-            const auto total = clock.messageTotals.find(type.*tag);
-            if (clock.presentAt(now) && total != clock.messageTotals.end()) {
+            const CounterTotal* total = clock.messageTotals.find(type.*tag);
+            if (clock.presentAt(now) && total != nullptr) {
                 text += std::string(name) + "{" + labelsOf(clock) + ",type=\"" + type.label +
-                        "\"} " + std::to_string(total->second.total()) + "\n";
+                        "\"} " + std::to_string(total->total()) + "\n";
             }
         }
     }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "corbel/serve/ClockSource.h"
-#include "corbel/serve/CounterTotal.h"
 #include "corbel/serve/History.h"
+#include "corbel/serve/MessageTotals.h"
 #include "corbel/serve/SharedValues.h"
 #include "corbel/serve/WallTime.h"
 
@@ -33,7 +33,7 @@ struct ClockStatus {
     // `present` says: a clock left unread (or a poller that stopped) shows. None: no limit.
     std::optional<WallTime> freshUntil;
     // linuxptp's message counters (kxQvRxSync...) as this service totals them.
-    std::map<kxSysAttributeTagID, CounterTotal> messageTotals;
+    MessageTotals messageTotals;
 
     std::optional<std::uint32_t> domain() const;
     // `present` and `lastReadOk` as they stand at `now`: false once past freshUntil.

@@ -21,7 +21,7 @@ ClockStatus ptp4l() {
                     {kxSysItemName, kPtp4lItem},
                     {kxQvTransport, std::string("udp6")},
                     {kxQvInterface, std::string("br0")}};
-    clock.messageTotals[kxQvRxSync].take(40);
+    clock.messageTotals.take(kxQvRxSync, 40);
     FailureCause notSupported = FailureCause::of(E_FAIL);
     notSupported.kind = kxQvFailureKind::refusedByClock;
     notSupported.managementErrorId = 6;  // NOT_SUPPORTED
