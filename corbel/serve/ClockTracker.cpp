@@ -52,6 +52,7 @@ std::vector<Event> ClockTracker::take(ClockReading reading, WallTime now) {
     // showed in the profile.
     const Noted before{status_.present, valueOf<std::int32_t>(status_, kxQvPortState),
                        valueOf<std::string>(status_, kxQvGrandmasterIdentity)};
+    ++status_.revision;
     merge(reading, now);
     std::vector<Event> events;
     noteChanges(before, now, events);
@@ -115,6 +116,7 @@ std::vector<Event> ClockTracker::share(const ClockStatus& reader, WallTime now) 
     }
     const Noted before{status_.present, valueOf<std::int32_t>(status_, kxQvPortState),
                        valueOf<std::string>(status_, kxQvGrandmasterIdentity)};
+    ++status_.revision;
     status_.values = SharedValues(status_.values.own(), reader.values.clockWide());
     std::erase_if(status_.unread, [](const auto& entry) { return isClockWide(entry.first); });
     std::ranges::copy_if(reader.unread, std::inserter(status_.unread, status_.unread.end()),

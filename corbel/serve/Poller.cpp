@@ -443,7 +443,11 @@ std::shared_ptr<const Snapshot> Poller::publishLocked() {
     snapshot->clocks.resize(clocks_.size());
     auto status = snapshot->clocks.begin();
     for (const auto& [item, clock] : clocks_) {
-        *status++ = clock.tracker.status();  // into a spare clock's storage
+        const ClockStatus& current = clock.tracker.status();
+        if (status->revision != current.revision || status->item != current.item) {
+            *status = current;  // into a spare clock's storage
+        }
+        ++status;
     }
     state_.publish(std::move(snapshot));
     changed_ = false;

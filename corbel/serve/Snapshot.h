@@ -34,6 +34,9 @@ struct ClockStatus {
     std::optional<WallTime> freshUntil;
     // linuxptp's message counters (kxQvRxSync...) as this service totals them.
     MessageTotals messageTotals;
+    // Counts the changes to this status: a snapshot copies into a spare clock of the same item
+    // only a status that changed since the spare was filled.
+    std::uint64_t revision = 0;
 
     std::optional<std::uint32_t> domain() const;
     // `present` and `lastReadOk` as they stand at `now`: false once past freshUntil.

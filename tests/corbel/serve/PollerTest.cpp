@@ -168,9 +168,22 @@ TEST(ServePoller, OnePortOfAClockAsksItsClockGroupsForAll) {
     Poller poller(clocks, state, {100ms, 3600s, 4, 3});
     poller.start();
     ASSERT_TRUE(clocks.await([](auto& ports) { return ports[kA2].reads >= 3; }));
+    clocks.change(kA2, [](auto& port) { port.holdReads = true; });
     both("BB");
+    // kA2's own reads are held: what it shows now, kA read for it.
     ASSERT_TRUE(awaitEvents(state, kA2, 2));
     ASSERT_TRUE(awaitEvents(state, kA, 2));
+    const auto shows = [&] {
+        return state.snapshot()->find(kA2)->value<std::string>(kxQvGrandmasterIdentity);
+    };
+    for (int i = 0; i < 3000 && *shows() != "BB"; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    for (int i = 0; i < 10; ++i) {  // as do the snapshots made again from spare ones
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(*shows(), "BB");
+    }
+    clocks.change(kA2, [](auto& port) { port.holdReads = false; });
     poller.stop();
     EXPECT_EQ(eventsOf(state, kA2).back(), R"(grandmaster {"from":"AA","to":"BB"})");
     EXPECT_EQ(eventsOf(state, kA3), std::vector<std::string>{"appeared {}"});
