@@ -23,7 +23,7 @@ std::vector<const TagInfo*> tagsInOrder() {
     for (const TagInfo& info : kxQvAttributes) {
         tags.push_back(&info);
     }
-    std::ranges::sort(tags, {}, &TagInfo::tag);
+    std::ranges::stable_sort(tags, {}, &TagInfo::tag);  // a tag twice: its first row first
     return tags;
 }
 
@@ -32,8 +32,12 @@ std::string tagName(kxSysAttributeTagID tag) {
     return info != nullptr ? info->name : tagText(tag);
 }
 
+// By a binary search of the table sorted once: a read looks up each of its hundred values,
+// and a scan of the table for each showed in the profile of a service reading 10,000 ports.
 const TagInfo* findTag(kxSysAttributeTagID tag) {
-    return kxQvFindAttribute(tag);
+    static const std::vector<const TagInfo*> sorted = tagsInOrder();
+    const auto found = std::ranges::lower_bound(sorted, tag, {}, &TagInfo::tag);
+    return found != sorted.end() && (*found)->tag == tag ? *found : nullptr;
 }
 
 const TagInfo* findTag(std::string_view nameOrNumber) {
