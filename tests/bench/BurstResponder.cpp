@@ -207,6 +207,10 @@ void BurstResponder::run() {
         }
         return;
     }
+    // One socket takes the requests meant for thousands of clocks, which have a socket each:
+    // with the default buffer a burst of them overflowed it while the thread waited for a core.
+    const int buffer = 8 << 20;
+    setsockopt(socket_, SOL_SOCKET, SO_RCVBUFFORCE, &buffer, sizeof buffer);
     ready_.store(1);
     // Up to kBatch requests taken with one call and their answers sent with one: one thread
     // keeps up with thousands of reads a second.
