@@ -108,8 +108,8 @@ ItemReading ItemReader::readByGroup(const std::string& item,
     const auto name = toUtf16(item);
     std::optional<JointAnswer> joint = jointly ? askJointly(name, wanted) : std::nullopt;
     // A joint answer with every tag wanted leaves nothing of the item's base values: the
-    // lookup is skipped, a tenth of the work of a poller's read. Otherwise it comes first, and
-    // names an unknown item.
+    // lookup, which fills a bag of them, is skipped. Otherwise it comes first, and names an
+    // unknown item.
     if (!joint || !joint->servesAll(wanted)) {
         ComPtr<IkxSysPropertyBag> base;
         const HRESULT found = expert_.GetItem(name.c_str(), base.out());

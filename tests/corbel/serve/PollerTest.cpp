@@ -170,20 +170,21 @@ TEST(ServePoller, OnePortOfAClockAsksItsClockGroupsForAll) {
     ASSERT_TRUE(clocks.await([](auto& ports) { return ports[kA2].reads >= 3; }));
     clocks.change(kA2, [](auto& port) { port.holdReads = true; });
     both("BB");
-    // kA2's own reads are held: what it shows now, kA read for it.
-    ASSERT_TRUE(awaitEvents(state, kA2, 2));
-    ASSERT_TRUE(awaitEvents(state, kA, 2));
-    const auto shows = [&] {
-        return state.snapshot()->find(kA2)->value<std::string>(kxQvGrandmasterIdentity);
+    // kA2's own reads are held (until the end, failed or not): what it shows now, kA read.
+    const bool shared = awaitEvents(state, kA2, 2) && awaitEvents(state, kA, 2);
+    const auto showsBB = [&] {
+        const auto* gm = state.snapshot()->find(kA2)->value<std::string>(kxQvGrandmasterIdentity);
+        return gm != nullptr && *gm == "BB";
     };
-    for (int i = 0; i < 3000 && *shows() != "BB"; ++i) {
+    for (int i = 0; i < 3000 && shared && !showsBB(); ++i) {
         std::this_thread::sleep_for(10ms);
     }
-    for (int i = 0; i < 10; ++i) {  // as do the snapshots made again from spare ones
+    for (int i = 0; i < 10 && shared; ++i) {  // as do the snapshots made again from spare ones
         std::this_thread::sleep_for(50ms);
-        EXPECT_EQ(*shows(), "BB");
+        EXPECT_TRUE(showsBB());
     }
     clocks.change(kA2, [](auto& port) { port.holdReads = false; });
+    ASSERT_TRUE(shared);
     poller.stop();
     EXPECT_EQ(eventsOf(state, kA2).back(), R"(grandmaster {"from":"AA","to":"BB"})");
     EXPECT_EQ(eventsOf(state, kA3), std::vector<std::string>{"appeared {}"});
@@ -391,4 +392,24 @@ TEST(ServeCounterTotal, GrowsByWhatTheClockCountedAcrossRestartsAndWraps) {
     // The largest counts reach the expert's doubles as 2^64, which no uint64 holds.
     EXPECT_EQ(messageCount(static_cast<double>(UINT64_MAX)), UINT64_MAX);
     EXPECT_EQ(messageCount(-1.0), 0U);
+}
+
+// A port given its clock's groups by another shows what that port read of them, values and
+// failures alike, and keeps its own.
+TEST(ServeClockTracker, APortTakesItsClocksGroupsWholeFromAnother) {
+    ClockTracker reader(kA, WallTime{}, 3s), other(kA2, WallTime{}, 3s);
+    FailureCause silent = FailureCause::of(E_FAIL);
+    silent.kind = kxQvFailureKind::noAnswer;
+    other.take({{{kxQvPortState, 6}}, {{kxQvPriority1, silent}}, {}, {}, true}, WallTime{});
+    reader.take({{{kxQvPriority1, 7u}}, {{kxQvTime, silent}}, {}, {}, true}, WallTime{});
+    other.share(reader.status(), WallTime{});
+    const ClockStatus& shown = other.status();
+    const auto shows = [&]<typename T>(kxSysAttributeTagID tag, T value) {
+        const T* found = shown.value<T>(tag);
+        return found != nullptr && *found == value;
+    };
+    EXPECT_TRUE(shows(kxQvPriority1, 7u));
+    EXPECT_TRUE(shows(kxQvPortState, 6));
+    EXPECT_FALSE(shown.unread.contains(kxQvPriority1));
+    EXPECT_TRUE(shown.unread.contains(kxQvTime));
 }
