@@ -32,9 +32,7 @@ tMgmtMsgTransceiver::tMgmtMsgTransceiver(nQVPTP000::iPTPPortMessaging* transport
                                          const nQVPTP000::tClockIdentity& clockIdentity,
                                          std::uint16_t portNumber, tStatus& status)
     : transport_(transport), localPortIdentity_(clockIdentity, portNumber) {
-    responsesLock_.create(status);
-    pendingLock_.create(status);
-    ready_ = status.succeeded();
+    static_cast<void>(status);  // nothing here can fail now; the callers still pass one
 }
 
 tMgmtMsgTransceiver::~tMgmtMsgTransceiver() {
@@ -45,7 +43,7 @@ tMgmtMsgTransceiver::~tMgmtMsgTransceiver() {
 }
 
 void tMgmtMsgTransceiver::start(tStatus& status) {
-    if (!ready_ || running_.load()) {
+    if (running_.load()) {
         return;
     }
     stopRequested_.store(false);
@@ -75,7 +73,7 @@ void tMgmtMsgTransceiver::stop(tStatus& status) {
     }
     {
         // Under the lock: a waiter that has just seen no stop is waiting when it is told.
-        std::lock_guard<std::mutex> guard(arrivalLock_);
+        std::lock_guard<std::mutex> guard(exchangeLock_);
         stopRequested_.store(true);
         for (const auto& [sequenceId, waiter] : waiters_) {
             waiter->arrived.notify_one();
@@ -122,21 +120,14 @@ std::uint16_t tMgmtMsgTransceiver::sendRequest(tManagementMessage& message,
         // Awaited before it goes out: a clock may answer before sendGeneralMessage returns,
         // and the receive thread must not drop that answer as unasked for.
         {
-            nQVTARN000::tMutex::tGuard pending(pendingLock_, status);
-            if (status.succeeded()) {
-                try {
-                    pendingSequenceIds_.push_back(sequenceId);
-                } catch (const std::bad_alloc&) {
-                    QV_STATUS_SET(status, kStatusNoMemory, kComponentMgmt);
-                }
-            }
+            const std::lock_guard<std::mutex> guard(exchangeLock_);
+            pending_.set(sequenceId);
         }
         tProtocolDataUnit unit(status);
         message.serialize(unit, status);
         transport_->sendGeneralMessageVia(unit, route, status);
         if (status.failed()) {
-            tStatus scratch;
-            cancelRequest(sequenceId, scratch);
+            forget(sequenceId, false);
         }
     }
     return sequenceId;
@@ -145,10 +136,15 @@ std::uint16_t tMgmtMsgTransceiver::sendRequest(tManagementMessage& message,
 std::unique_ptr<tManagementMessage> tMgmtMsgTransceiver::takeResponse(std::uint16_t sequenceId,
                                                                       nQVPTP000::tRoute& arrivedBy,
                                                                       tStatus& status) {
-    nQVTARN000::tMutex::tGuard guard(responsesLock_, status);
     if (status.failed()) {
         return nullptr;
     }
+    const std::lock_guard<std::mutex> guard(exchangeLock_);
+    return takeLocked(sequenceId, arrivedBy);
+}
+
+std::unique_ptr<tManagementMessage> tMgmtMsgTransceiver::takeLocked(std::uint16_t sequenceId,
+                                                                    nQVPTP000::tRoute& arrivedBy) {
     auto found = responses_.lower_bound(sequenceId);
     if (found == responses_.end() || found->first != sequenceId) {
         return nullptr;
@@ -160,76 +156,70 @@ std::unique_ptr<tManagementMessage> tMgmtMsgTransceiver::takeResponse(std::uint1
 }
 
 void tMgmtMsgTransceiver::cancelRequest(std::uint16_t sequenceId, tStatus& status) {
-    forget(sequenceId, false, status);
+    if (status.succeeded()) {
+        forget(sequenceId, false);
+    }
 }
 
 void tMgmtMsgTransceiver::retireRequest(std::uint16_t sequenceId, tStatus& status) {
-    forget(sequenceId, true, status);
+    if (status.succeeded()) {
+        forget(sequenceId, true);
+    }
 }
 
-void tMgmtMsgTransceiver::forget(std::uint16_t sequenceId, bool storedToo, tStatus& status) {
-    if (status.failed()) {
-        return;
-    }
-    // Under pendingLock_ the receive thread cannot be between matching an answer to this id
-    // and storing it, so nothing for it can be stored after this.
-    nQVTARN000::tMutex::tGuard pending(pendingLock_, status);
-    if (status.failed()) {
-        return;
-    }
-    std::erase(pendingSequenceIds_, sequenceId);
+// Under exchangeLock_ the receive thread cannot be between finding this id pending and
+// storing its answer, so nothing for it can be stored after this.
+void tMgmtMsgTransceiver::forget(std::uint16_t sequenceId, bool storedToo) {
+    const std::lock_guard<std::mutex> guard(exchangeLock_);
+    pending_.reset(sequenceId);
     if (storedToo) {
-        nQVTARN000::tMutex::tGuard responses(responsesLock_, status);
-        if (status.succeeded()) {
-            responses_.erase(sequenceId);
-        }
+        responses_.erase(sequenceId);
     }
 }
 
 std::uint64_t tMgmtMsgTransceiver::arrivals() const {
-    std::lock_guard<std::mutex> guard(arrivalLock_);
+    const std::lock_guard<std::mutex> guard(exchangeLock_);
     return arrivals_;
 }
 
 void tMgmtMsgTransceiver::awaitArrival(std::uint64_t seen, tClock::time_point deadline) const {
-    std::unique_lock<std::mutex> guard(arrivalLock_);
+    std::unique_lock<std::mutex> guard(exchangeLock_);
     arrived_.wait_until(guard, deadline, [&] { return arrivals_ != seen; });
 }
 
 void tMgmtMsgTransceiver::awaitStop(tClock::time_point deadline) const {
-    std::unique_lock<std::mutex> guard(arrivalLock_);
+    std::unique_lock<std::mutex> guard(exchangeLock_);
     arrived_.wait_until(guard, deadline, [&] { return stopRequested_.load(); });
 }
 
-// The waiter is known before the first look, so that an answer stored after that look
-// wakes it.
+// An answer already stored is taken at once. Otherwise the waiter is known under the same
+// lock as the look that found nothing, so that an answer stored after that look wakes it.
 std::unique_ptr<tManagementMessage> tMgmtMsgTransceiver::awaitResponse(std::uint16_t sequenceId,
                                                                        tClock::time_point deadline,
                                                                        tStatus& status) {
+    if (status.failed()) {
+        return nullptr;
+    }
+    nQVPTP000::tRoute unused;
+    std::unique_lock<std::mutex> guard(exchangeLock_);
+    std::unique_ptr<tManagementMessage> answer = takeLocked(sequenceId, unused);
+    if (answer) {
+        return answer;
+    }
     tWaiter waiter;
-    {
-        std::lock_guard<std::mutex> guard(arrivalLock_);
-        waiters_[sequenceId] = &waiter;
-    }
-    std::unique_ptr<tManagementMessage> answer;
-    for (;;) {
-        answer = takeResponse(sequenceId, status);
-        std::unique_lock<std::mutex> guard(arrivalLock_);
-        if (answer || status.failed() ||
-            !waiter.arrived.wait_until(guard, deadline,
-                                       [&] { return waiter.stored || stopRequested_.load(); }) ||
-            !waiter.stored) {
-            waiters_.erase(sequenceId);
-            break;
-        }
+    waiters_[sequenceId] = &waiter;
+    while (!answer && waiter.arrived.wait_until(guard, deadline, [&] {
+        return waiter.stored || stopRequested_.load();
+    }) && waiter.stored) {
         waiter.stored = false;
+        answer = takeLocked(sequenceId, unused);
     }
+    waiters_.erase(sequenceId);
     return answer;
 }
 
 std::size_t tMgmtMsgTransceiver::storedResponseCount() const {
-    tStatus status;
-    nQVTARN000::tMutex::tGuard guard(responsesLock_, status);
+    const std::lock_guard<std::mutex> guard(exchangeLock_);
     return responses_.size();
 }
 
@@ -238,56 +228,38 @@ tStatus tMgmtMsgTransceiver::lastReceiveError() const {
     return lastReceiveError_;
 }
 
-// Takes messages of this node's requests only: a management answer (RESPONSE or
-// ACKNOWLEDGE) to a pending sequence id, addressed exactly to this client's port.
-bool tMgmtMsgTransceiver::matches(const tPTPMessage& message, tStatus& status) const {
-    const nQVPTP000::tMessageHeader* header = message.getHeader();
-    if (header == nullptr || header->getMessageType() != kManagementMessageType) {
-        return false;
-    }
-    const auto& management = static_cast<const tManagementMessage&>(message);
-    const std::uint16_t sequenceId = header->getSequenceId();
-    const bool pending = std::find(pendingSequenceIds_.begin(), pendingSequenceIds_.end(),
-                                   sequenceId) != pendingSequenceIds_.end();
-    const std::uint32_t action = management.getActionField();
-    return status.succeeded() && pending &&
-           management.getTargetPortIdentity() == localPortIdentity_ &&
+// A management answer (RESPONSE or ACKNOWLEDGE) addressed exactly to this client's port;
+// store takes it only for a pending sequence id.
+bool tMgmtMsgTransceiver::isAnswerToUs(const tManagementMessage& message) const {
+    const std::uint32_t action = message.getActionField();
+    return message.getTargetPortIdentity() == localPortIdentity_ &&
            (action == tManagementMessagePayload::kResponse ||
             action == tManagementMessagePayload::kAcknowledge);
 }
 
-// Matches and stores under pendingLock_, so that retireRequest sees either no answer or
-// a stored one, never one in between.
-void tMgmtMsgTransceiver::store(tResponse response, tStatus& status) {
-    nQVTARN000::tMutex::tGuard pending(pendingLock_, status);
-    if (!matches(*response.message, status)) {
-        if (status.succeeded()) {
-            keepNotification(response);
-        }
-        return;
-    }
-    std::uint16_t stored = 0;
-    {
-        nQVTARN000::tMutex::tGuard responses(responsesLock_, status);
-        if (status.failed()) {
+// Finds the id pending and stores under exchangeLock_, so that retireRequest sees either no
+// answer or a stored one, never one in between. The waiter is told under the lock: it may
+// give up and be gone as soon as the lock is free.
+void tMgmtMsgTransceiver::store(tResponse response) {
+    const std::uint16_t sequenceId = response.message->getHeader()->getSequenceId();
+    if (isAnswerToUs(*response.message)) {
+        const std::lock_guard<std::mutex> guard(exchangeLock_);
+        if (pending_.test(sequenceId)) {
+            try {
+                responses_.emplace(sequenceId, std::move(response));
+            } catch (const std::bad_alloc&) {
+                return;  // lost like a dropped datagram: its exchange times out
+            }
+            ++arrivals_;
+            if (const auto waiter = waiters_.find(sequenceId); waiter != waiters_.end()) {
+                waiter->second->stored = true;
+                waiter->second->arrived.notify_one();
+            }
+            arrived_.notify_all();
             return;
         }
-        stored = response.message->getHeader()->getSequenceId();
-        try {
-            responses_.emplace(stored, std::move(response));
-        } catch (const std::bad_alloc&) {
-            return;  // lost like a dropped datagram: its exchange times out
-        }
     }
-    {
-        std::lock_guard<std::mutex> guard(arrivalLock_);
-        ++arrivals_;
-        if (const auto waiter = waiters_.find(stored); waiter != waiters_.end()) {
-            waiter->second->stored = true;
-            waiter->second->arrived.notify_one();
-        }
-    }
-    arrived_.notify_all();
+    keepNotification(response);
 }
 
 // Only a local clock's socket can carry a notification: an unasked answer from the network
@@ -346,7 +318,7 @@ void tMgmtMsgTransceiver::run(tStatus& status) {
         }
         std::unique_ptr<tManagementMessage> management(
             static_cast<tManagementMessage*>(message.release()));
-        store({std::move(management), transport_->getReceiveRoute()}, status);
+        store({std::move(management), transport_->getReceiveRoute()});
     }
 }
 

@@ -2,6 +2,7 @@
 #define QV_PTPMGMT_TMGMTMSGTRANSCEIVER_H
 
 #include <atomic>
+#include <bitset>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "platform/iThread.h"
-#include "platform/tMutex.h"
 #include "platform/tThreadController.h"
 #include "ptp/tManagementMessage.h"
 #include "ptp/tPortIdentity.h"
@@ -31,9 +31,9 @@ namespace nQVPTPMGMT000 {
 // of its own. Those that match no pending request go to clockEvents(); every other unasked
 // message is dropped.
 //
-// Locks: sendLock_ may be held while pendingLock_ is taken; pendingLock_ may be held while
-// responsesLock_ or the event queue's lock is taken; never the other way round.
-// arrivalLock_ is taken alone.
+// Locks: sendLock_ may be held while exchangeLock_ is taken, never the other way round.
+// exchangeLock_ guards the pending ids, the stored answers and their waiters together: one
+// lock for each step of an exchange, which 64 threads of a poller take at once.
 class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
   public:
     using tClock = std::chrono::steady_clock;
@@ -103,32 +103,29 @@ class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
     tClockEventQueue& clockEvents() { return clockEvents_; }
 
   private:
-    bool matches(const nQVPTP000::tPTPMessage& message, tStatus& status) const;
+    bool isAnswerToUs(const nQVPTP000::tManagementMessage& message) const;
     struct tResponse {
         std::unique_ptr<nQVPTP000::tManagementMessage> message;
         nQVPTP000::tRoute arrivedBy;
     };
 
-    void store(tResponse response, tStatus& status);
+    void store(tResponse response);
     void keepNotification(const tResponse& response);
     void noteReceiveError(tStatus& threadStatus);
     // Drops the id from the awaited ones and, when `storedToo`, its stored answers.
-    void forget(std::uint16_t sequenceId, bool storedToo, tStatus& status);
+    void forget(std::uint16_t sequenceId, bool storedToo);
+    // The earliest stored answer to the id, taken out (exchangeLock_ held).
+    std::unique_ptr<nQVPTP000::tManagementMessage> takeLocked(std::uint16_t sequenceId,
+                                                              nQVPTP000::tRoute& arrivedBy);
 
     std::atomic<std::uint32_t> nextSequenceId_{0};
     nQVPTP000::iPTPPortMessaging* transport_;  // not owned
     const nQVPTP000::tPortIdentity localPortIdentity_;
-    bool ready_ = false;
     std::atomic<bool> running_{false};
     std::atomic<bool> stopRequested_{false};
     nQVTARN000::tThreadController threadController_;
     std::shared_mutex sendLock_;  // shared by the senders, whole to close the transport
     tStatus threadStatus_;
-    // Answers not yet taken, in arrival order per sequence id; guarded by responsesLock_.
-    std::multimap<std::uint16_t, tResponse> responses_;
-    std::vector<std::uint16_t> pendingSequenceIds_;  // guarded by pendingLock_
-    mutable nQVTARN000::tMutex responsesLock_;
-    nQVTARN000::tMutex pendingLock_;
 
     // One thread waiting for the answer to one request.
     struct tWaiter {
@@ -136,10 +133,14 @@ class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
         bool stored = false;
     };
 
-    mutable std::mutex arrivalLock_;
+    mutable std::mutex exchangeLock_;
     mutable std::condition_variable arrived_;
-    std::uint64_t arrivals_ = 0;                 // guarded by arrivalLock_
-    std::map<std::uint16_t, tWaiter*> waiters_;  // by sequence id; guarded by arrivalLock_
+    // The sequence ids awaiting answers: a sent id is set, a forgotten one cleared. An id
+    // used again after 65,536 requests shares the bit, as it shares the stored answers.
+    std::bitset<65536> pending_;                         // guarded by exchangeLock_
+    std::multimap<std::uint16_t, tResponse> responses_;  // in arrival order; exchangeLock_
+    std::uint64_t arrivals_ = 0;                         // guarded by exchangeLock_
+    std::map<std::uint16_t, tWaiter*> waiters_;          // by sequence id; guarded by exchangeLock_
 
     tClockEventQueue clockEvents_;
     std::atomic<std::uint64_t> receiveErrors_{0};

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "ptp/tMessageHeader.h"
 #include "tests/ptpmgmt/ClientTestSupport.h"
 #include "tests/support/ptpmgmt/SimulatedNetwork.h"
@@ -127,6 +130,24 @@ TEST_F(tMgmtMsgTransceiverTest, ATransportErrorDoesNotStopDelivery) {
     EXPECT_EQ(take(id), 5);
     EXPECT_EQ(transceiver_.receiveErrorCount(), 1U);
     EXPECT_EQ(transceiver_.lastReceiveError().code, kStatusSocketError);
+}
+
+// A waiter is woken by its answer, not by its deadline an hour away. The pause lets it start
+// waiting first; stop frees it should the answer fail to.
+TEST_F(tMgmtMsgTransceiverTest, AnAnswerWakesItsWaiterBeforeTheDeadline) {
+    const std::uint16_t id = send();
+    auto answered = std::async(std::launch::async, [&] {
+        tStatus status;
+        return transceiver_.awaitResponse(
+                   id, tMgmtMsgTransceiver::tClock::now() + std::chrono::hours(1), status) !=
+               nullptr;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    inject(id, 1);
+    const bool woken = answered.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    transceiver_.stop(status_);
+    EXPECT_TRUE(woken);
+    EXPECT_TRUE(answered.get());
 }
 
 }  // namespace
