@@ -20,6 +20,8 @@ using nQVPTP000::tPTPMessage;
 namespace {
 
 constexpr std::uint32_t kManagementMessageType = 13;
+// Where the common header carries the sender's port identity (clock identity, port number).
+constexpr std::size_t kSourcePortIdentityOffset = 20;
 // After a failure of the socket itself the loop pauses this long, so that a failure that
 // repeats at once (a closed socket) does not spin the processor. A bad datagram earns no
 // pause: pausing for each would let a flood of them pile up in the socket's queue ahead of
@@ -33,6 +35,9 @@ tMgmtMsgTransceiver::tMgmtMsgTransceiver(nQVPTP000::iPTPPortMessaging* transport
                                          std::uint16_t portNumber, tStatus& status)
     : transport_(transport), localPortIdentity_(clockIdentity, portNumber) {
     static_cast<void>(status);  // nothing here can fail now; the callers still pass one
+    std::copy_n(clockIdentity.getOctets(), nQVPTP000::tClockIdentity::kSize, ownSource_.begin());
+    ownSource_[nQVPTP000::tClockIdentity::kSize] = static_cast<std::uint8_t>(portNumber >> 8);
+    ownSource_[nQVPTP000::tClockIdentity::kSize + 1] = static_cast<std::uint8_t>(portNumber);
 }
 
 tMgmtMsgTransceiver::~tMgmtMsgTransceiver() {
@@ -291,6 +296,16 @@ void tMgmtMsgTransceiver::noteReceiveError(tStatus& threadStatus) {
     std::this_thread::sleep_for(kErrorBackOff);
 }
 
+// Our own requests to a group come back to us: the host loops multicast back to its own
+// group members, so that clocks on this host hear them too. They are known by their source
+// port identity before anything is decoded: polling many clocks, they were half of what this
+// thread decoded.
+bool tMgmtMsgTransceiver::isOwnRequest(const tProtocolDataUnit& unit) const {
+    return unit.getLength() >= kSourcePortIdentityOffset + ownSource_.size() &&
+           std::equal(ownSource_.begin(), ownSource_.end(),
+                      unit.getBuffer() + kSourcePortIdentityOffset);
+}
+
 void tMgmtMsgTransceiver::run(tStatus& status) {
     tProtocolDataUnit unit(status);
     while (!stopRequested_.load() && status.succeeded()) {
@@ -303,6 +318,9 @@ void tMgmtMsgTransceiver::run(tStatus& status) {
             } else if (!stopRequested_.load()) {
                 noteReceiveError(status);
             }
+            continue;
+        }
+        if (isOwnRequest(unit)) {
             continue;
         }
         tStatus decodeStatus;

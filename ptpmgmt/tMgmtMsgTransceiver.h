@@ -1,6 +1,7 @@
 #ifndef QV_PTPMGMT_TMGMTMSGTRANSCEIVER_H
 #define QV_PTPMGMT_TMGMTMSGTRANSCEIVER_H
 
+#include <array>
 #include <atomic>
 #include <bitset>
 #include <chrono>
@@ -104,6 +105,7 @@ class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
 
   private:
     bool isAnswerToUs(const nQVPTP000::tManagementMessage& message) const;
+    bool isOwnRequest(const nQVPTP000::tProtocolDataUnit& unit) const;
     struct tResponse {
         std::unique_ptr<nQVPTP000::tManagementMessage> message;
         nQVPTP000::tRoute arrivedBy;
@@ -121,6 +123,7 @@ class tMgmtMsgTransceiver final : public nQVTARN000::iThread {
     std::atomic<std::uint32_t> nextSequenceId_{0};
     nQVPTP000::iPTPPortMessaging* transport_;  // not owned
     const nQVPTP000::tPortIdentity localPortIdentity_;
+    std::array<std::uint8_t, 10> ownSource_{};  // localPortIdentity_ as the header carries it
     std::atomic<bool> running_{false};
     std::atomic<bool> stopRequested_{false};
     nQVTARN000::tThreadController threadController_;
