@@ -135,32 +135,46 @@ void tUDPNetworkInterface::open(tStatus& status) {
     generalSocket_ = openReceiveSocket(kGeneralPort, status);
 }
 
-// One socket per interface, its outgoing multicast interface set to that interface.
+// Two sockets per interface, their outgoing multicast interface set to that interface: one
+// whose multicast comes back to this computer's members of the group, one whose does not.
 void tUDPNetworkInterface::openSendSockets(tStatus& status) {
     const std::lock_guard<std::shared_mutex> guard(sendLock_);
     for (const auto& interface : interfacesToOpen()) {
-        const int fd = newUdpSocket(isIpv6(), 0);
-        if (fd < 0) {
-            QV_STATUS_SET(status, kStatusOsObjectError, kComponentCodec);
-            return;
+        const int fd = openSendSocket(interface, true, status);
+        if (fd >= 0) {
+            sendSockets_.push_back({interface.index, fd, openSendSocket(interface, false, status)});
         }
-        sendSockets_.push_back({interface.index, fd});
-        in_addr outgoing{};
-        outgoing.s_addr = interface.address;
-        // IPv6 names the interface by its index; 0 leaves the choice to the routes.
-        const int index = static_cast<int>(interface.index);
-        const bool chosen = isIpv6() ? setOption(fd, IPPROTO_IPV6, IPV6_MULTICAST_IF, index)
-                                     : setOption(fd, IPPROTO_IP, IP_MULTICAST_IF, outgoing);
-        if (!chosen) {
-            if (QV_STATUS_SET(status, kStatusSocketError, kComponentCodec)) {
-                tStatusReason::systemCall(
-                    status,
-                    isIpv6() ? "setsockopt IPV6_MULTICAST_IF" : "setsockopt IP_MULTICAST_IF",
-                    errno);
-            }
+        if (status.failed()) {
             return;
         }
     }
+}
+
+int tUDPNetworkInterface::openSendSocket(const qv::dsc::osdep::MulticastInterface& interface,
+                                         bool loopBack, tStatus& status) {
+    const int fd = newUdpSocket(isIpv6(), 0);
+    if (fd < 0) {
+        QV_STATUS_SET(status, kStatusOsObjectError, kComponentCodec);
+        return fd;
+    }
+    in_addr outgoing{};
+    outgoing.s_addr = interface.address;
+    // IPv6 names the interface by its index; 0 leaves the choice to the routes.
+    const int index = static_cast<int>(interface.index);
+    const bool chosen = isIpv6() ? setOption(fd, IPPROTO_IPV6, IPV6_MULTICAST_IF, index)
+                                 : setOption(fd, IPPROTO_IP, IP_MULTICAST_IF, outgoing);
+    const int off = 0;  // the system loops multicast back unless told not to
+    const bool looped =
+        loopBack || (isIpv6() ? setOption(fd, IPPROTO_IPV6, IPV6_MULTICAST_LOOP, off)
+                              : setOption(fd, IPPROTO_IP, IP_MULTICAST_LOOP, off));
+    const char* failed =
+        !chosen   ? (isIpv6() ? "setsockopt IPV6_MULTICAST_IF" : "setsockopt IP_MULTICAST_IF")
+        : !looped ? "setsockopt IP_MULTICAST_LOOP"
+                  : nullptr;
+    if (failed != nullptr && QV_STATUS_SET(status, kStatusSocketError, kComponentCodec)) {
+        tStatusReason::systemCall(status, failed, errno);
+    }
+    return fd;  // kept, like every socket of a failed open, until close
 }
 
 int tUDPNetworkInterface::openReceiveSocket(std::uint16_t port, tStatus& status) {
@@ -225,6 +239,9 @@ void tUDPNetworkInterface::closeSockets() {
         const std::lock_guard<std::shared_mutex> guard(sendLock_);
         for (const tSendSocket& socket : sendSockets_) {
             ::close(socket.fd);
+            if (socket.awayFd >= 0) {
+                ::close(socket.awayFd);
+            }
         }
         sendSockets_.clear();
     }

@@ -12,6 +12,7 @@
 
 #include "platform/MulticastInterfaces.h"
 #include "ptp/transport/iPTPPortMessaging.h"
+#include "ptp/transport/tHostAddresses.h"
 
 namespace nQVPTP000 {
 
@@ -94,9 +95,12 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
         tUDPNetworkInterface& owner_;
     };
 
+    // A multicast sent through `fd` comes back to this computer's own members of the group
+    // too, so that clocks here hear it; one sent through `awayFd` does not (-1: none).
     struct tSendSocket {
         tInterfaceIndex index;
         int fd;
+        int awayFd = -1;
     };
     static constexpr std::size_t kIpv6Length = 16;
 
@@ -104,10 +108,12 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
     // localInterfaceAddress_.
     std::vector<qv::dsc::osdep::MulticastInterface> interfacesToOpen() const;
     void openSendSockets(tStatus& status);
+    int openSendSocket(const qv::dsc::osdep::MulticastInterface& interface, bool loopBack,
+                       tStatus& status);
     int openReceiveSocket(std::uint16_t port, tStatus& status);
     bool join(int fd, const qv::dsc::osdep::MulticastInterface& chosen) const;
     void sendTo(std::uint16_t port, const tProtocolDataUnit& unit, tInterfaceIndex via,
-                tStatus& status);
+                tStatus& status, bool away = false);
     // To `peer` (4 or 16 octets, network order) when given, else to the group. 0 when sent,
     // else the system's error number.
     int sendDatagram(const tSendSocket& socket, std::uint16_t port, const tProtocolDataUnit& unit,
@@ -134,7 +140,8 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
     std::atomic<int> generalSocket_{-1};
     // Guards sendSockets_: shared by the threads that send (at once), whole to change them.
     std::shared_mutex sendLock_;
-    std::vector<tSendSocket> sendSockets_;                        // guarded by sendLock_
+    std::vector<tSendSocket> sendSockets_;  // guarded by sendLock_
+    tHostAddresses hostAddresses_;
     std::vector<qv::dsc::osdep::MulticastInterface> interfaces_;  // set before open
     // The group's address in network byte order. No socket header here: on Windows it
     // would bring the system's types, which clash with the host header's own.

@@ -53,7 +53,7 @@ std::vector<qv::dsc::osdep::MulticastInterface> tUDPNetworkInterface::interfaces
 }
 
 void tUDPNetworkInterface::sendTo(std::uint16_t port, const tProtocolDataUnit& unit,
-                                  tInterfaceIndex via, tStatus& status) {
+                                  tInterfaceIndex via, tStatus& status, bool away) {
     if (status.failed()) {
         return;
     }
@@ -65,7 +65,9 @@ void tUDPNetworkInterface::sendTo(std::uint16_t port, const tProtocolDataUnit& u
     int error = 0;
     for (const tSendSocket& socket : sendSockets_) {
         if (!one || socket.index == via) {
-            const int failed = sendDatagram(socket, port, unit);
+            tSendSocket chosen = socket;
+            chosen.fd = away && socket.awayFd >= 0 ? socket.awayFd : socket.fd;
+            const int failed = sendDatagram(chosen, port, unit);
             sent = sent || failed == 0;
             error = failed != 0 ? failed : error;
         }
@@ -102,8 +104,14 @@ void tUDPNetworkInterface::sendGeneralMessageVia(tProtocolDataUnit& unit, const 
         sendToPeer(unit, route, status);
         return;
     }
-    sendTo(kGeneralPort, unit, route.reaches(kind_) ? route.interfaceIndex : kEveryInterface,
-           status);
+    // A request for a clock on another computer need not come back to this one, where only
+    // our own receive thread would read it, to drop it: polling many clocks, that was a
+    // tenth of the work.
+    const bool ours = route.reaches(kind_);
+    const bool away = ours && route.transport == kind_ &&
+                      route.peer.getAddressLength() == peerLength &&
+                      !hostAddresses_.mayBeOwn(route.peer);
+    sendTo(kGeneralPort, unit, ours ? route.interfaceIndex : kEveryInterface, status, away);
 }
 
 // The system routes a unicast datagram by its address, whichever socket sends it: one socket

@@ -134,10 +134,13 @@ bool steady(const qvtest::TestNetwork& network, std::uint16_t clocks, std::uint1
                 ports, seconds);
     std::printf("  discovery found %zu ports in %.2f s; the first round ended %.1f s after start\n",
                 snapshot->clocks.size(), snapshot->discovery->durationSeconds, start.count());
+    // Every port has a beat of 1 s, all the same beat when they were found together: a port
+    // read early in one beat's burst and late in the next shows a gap above 1 s, and one
+    // that missed a beat a gap of 2 s or more.
     std::printf(
-        "  every port read every second: %s (largest gap between two reads of a port, "
+        "  every port read in every beat of 1 s: %s (largest gap between two reads of a port, "
         "its last read's age at worst: %.3f s); %.0f reads a second\n",
-        gap <= 1500 ? "yes" : "no", static_cast<double>(gap) / 1e3,
+        gap < 2000 ? "yes" : "no", static_cast<double>(gap) / 1e3,
         static_cast<double>(reads) / wall.count());
     std::printf(
         "  CPU of the expert and the poller %.2f cores (%.1f s in %.1f s, %.0f us a read); the "

@@ -227,6 +227,28 @@ TEST_F(tUDPNetworkInterfaceTest, CloseWakesAReceive) {
     EXPECT_EQ(pending.get().code, kStatusOsObjectError);
 }
 
+// A request for a clock at another address does not come back to this computer's members of
+// the group; one for a clock at an address of this computer does, so that the clock hears it.
+TEST_F(tUDPNetworkInterfaceTest, OnlyARequestForAClockOnThisComputerComesBackToIt) {
+    tPlainSocket listener;
+    listener.listen(320);
+    for (const char* peer : {"169.254.10.2", "169.254.10.1"}) {  // another computer's, ours
+        const in_addr_t address = inet_addr(peer);
+        const nQVPTP000::tRoute route{
+            nQVPTP000::tTransport::kUdpIpv4,
+            nQVPTP000::kEveryInterface,
+            {1, 4, reinterpret_cast<const std::uint8_t*>(&address), status}};
+        tProtocolDataUnit outgoing(status);
+        outgoing.writeOctets(reinterpret_cast<const std::uint8_t*>(peer), 12, status);
+        sender.sendGeneralMessageVia(outgoing, route, status);
+        ASSERT_EQ(status.code, 0);
+    }
+    EXPECT_EQ(listener.next(), std::vector<std::uint8_t>(
+                                   {'1', '6', '9', '.', '2', '5', '4', '.', '1', '0', '.', '1'}));
+    ASSERT_EQ(receiveInto(unit).code, 0);
+    EXPECT_EQ(unit.getBuffer()[11], '1');
+}
+
 TEST_F(tUDPNetworkInterfaceTest, FirstEthernetAdapterIsOneOfThePair) {
     const auto mac = qv::dsc::osdep::EthernetAdapters::firstAddress();
     ASSERT_TRUE(mac.has_value());  // loopback is passed over
