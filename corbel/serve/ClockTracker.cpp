@@ -22,9 +22,14 @@ std::optional<T> valueOf(const ClockStatus& clock, kxSysAttributeTagID tag) {
 SharedValues::Part kept(PropertyValues read, const SharedValues::Part& before,
                         const std::map<kxSysAttributeTagID, FailureCause>& unread) {
     if (before) {
+        // Both in tag order: one pass, each insertion hinted at its place.
+        auto place = read.begin();
         for (const auto& [tag, value] : *before) {
-            if (!unread.contains(tag)) {
-                read.try_emplace(tag, value);
+            while (place != read.end() && place->first < tag) {
+                ++place;
+            }
+            if ((place == read.end() || place->first != tag) && !unread.contains(tag)) {
+                read.emplace_hint(place, tag, value);
             }
         }
     }

@@ -218,8 +218,9 @@ int main(int argc, char** argv) {
         }
     };
     load("before");
-    const bool steadyOk = steady(network, clocks, ports, seconds, readers);
-    const bool roundOk = round(network, roundClocks, ports, readers);
+    // No ports, no round to wait for: a part given 0 clocks is left out.
+    const bool steadyOk = clocks == 0 || steady(network, clocks, ports, seconds, readers);
+    const bool roundOk = roundClocks == 0 || round(network, roundClocks, ports, readers);
     load("after");
     return steadyOk && roundOk ? 0 : 1;
 }
