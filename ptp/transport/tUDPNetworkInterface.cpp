@@ -150,7 +150,7 @@ void tUDPNetworkInterface::openSendSockets(tStatus& status) {
     }
 }
 
-int tUDPNetworkInterface::openSendSocket(const qv::dsc::osdep::MulticastInterface& interface,
+int tUDPNetworkInterface::openSendSocket(const qv::dsc::osdep::MulticastInterface& chosen,
                                          bool loopBack, tStatus& status) {
     const int fd = newUdpSocket(isIpv6(), 0);
     if (fd < 0) {
@@ -158,19 +158,19 @@ int tUDPNetworkInterface::openSendSocket(const qv::dsc::osdep::MulticastInterfac
         return fd;
     }
     in_addr outgoing{};
-    outgoing.s_addr = interface.address;
+    outgoing.s_addr = chosen.address;
     // IPv6 names the interface by its index; 0 leaves the choice to the routes.
-    const int index = static_cast<int>(interface.index);
-    const bool chosen = isIpv6() ? setOption(fd, IPPROTO_IPV6, IPV6_MULTICAST_IF, index)
-                                 : setOption(fd, IPPROTO_IP, IP_MULTICAST_IF, outgoing);
+    const int index = static_cast<int>(chosen.index);
+    const bool outgoingSet = isIpv6() ? setOption(fd, IPPROTO_IPV6, IPV6_MULTICAST_IF, index)
+                                      : setOption(fd, IPPROTO_IP, IP_MULTICAST_IF, outgoing);
     const int off = 0;  // the system loops multicast back unless told not to
     const bool looped =
         loopBack || (isIpv6() ? setOption(fd, IPPROTO_IPV6, IPV6_MULTICAST_LOOP, off)
                               : setOption(fd, IPPROTO_IP, IP_MULTICAST_LOOP, off));
     const char* failed =
-        !chosen   ? (isIpv6() ? "setsockopt IPV6_MULTICAST_IF" : "setsockopt IP_MULTICAST_IF")
-        : !looped ? "setsockopt IP_MULTICAST_LOOP"
-                  : nullptr;
+        !outgoingSet ? (isIpv6() ? "setsockopt IPV6_MULTICAST_IF" : "setsockopt IP_MULTICAST_IF")
+        : !looped    ? "setsockopt IP_MULTICAST_LOOP"
+                     : nullptr;
     if (failed != nullptr && QV_STATUS_SET(status, kStatusSocketError, kComponentCodec)) {
         tStatusReason::systemCall(status, failed, errno);
     }

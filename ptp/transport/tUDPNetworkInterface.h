@@ -108,7 +108,7 @@ class tUDPNetworkInterface final : public iPTPPortMessaging {
     // localInterfaceAddress_.
     std::vector<qv::dsc::osdep::MulticastInterface> interfacesToOpen() const;
     void openSendSockets(tStatus& status);
-    int openSendSocket(const qv::dsc::osdep::MulticastInterface& interface, bool loopBack,
+    int openSendSocket(const qv::dsc::osdep::MulticastInterface& chosen, bool loopBack,
                        tStatus& status);
     int openReceiveSocket(std::uint16_t port, tStatus& status);
     bool join(int fd, const qv::dsc::osdep::MulticastInterface& chosen) const;
