@@ -245,7 +245,12 @@ TEST_F(tUDPNetworkInterfaceTest, OnlyARequestForAClockOnThisComputerComesBackToI
     }
     EXPECT_EQ(listener.next(), std::vector<std::uint8_t>(
                                    {'1', '6', '9', '.', '2', '5', '4', '.', '1', '0', '.', '1'}));
-    ASSERT_EQ(receiveInto(unit).code, 0);
+    // Bounded: when neither came back, closing wakes the receive and the test fails.
+    auto received = std::async(std::launch::async, [this] { return receiveInto(unit); });
+    if (received.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+        receiver.close(status);
+    }
+    ASSERT_EQ(received.get().code, 0);
     EXPECT_EQ(unit.getBuffer()[11], '1');
 }
 
